@@ -1,0 +1,23 @@
+// The effect's process-wide tables: both blur kernels, both line sets and the tone curve.
+// They live as long as the module and carry the cache that the line sets' dirty flags refer to.
+#pragma once
+
+#include "effect/blur_kernel.h"
+#include "effect/line_set.h"
+#include "effect/tone_curve.h"
+
+namespace lumendrift {
+
+struct EffectTables {
+  BlurKernel kernels[2];
+  LineSet lineSets[2];
+  ToneCurve toneCurve;
+};
+
+// The module's single instance, holding the initial values at load.
+EffectTables& effectTables();
+
+// Puts the tables back to their state at load (tests and a host that reloads the module).
+void resetEffectTables();
+
+}  // namespace lumendrift

@@ -1,0 +1,68 @@
+// Runs whole renders: points the state at the pixels, sets up, and sweeps the ten passes row
+// by row, stopping at poll rows to let the caller report progress, abort or start over.
+#pragma once
+
+#include <cstdint>
+
+#include "effect/effect_tables.h"
+#include "effect/render_state.h"
+
+namespace lumendrift {
+
+inline constexpr int16_t kRenderDone = 0;
+inline constexpr int16_t kRenderAborted = -128;  // the host's userCanceledErr
+
+// What the caller decides at a poll row, before the row is rendered.
+struct PollDecision {
+  enum Kind { proceed, stop, restart } kind = proceed;
+  int16_t result = kRenderDone;  // returned by the sweep when kind is stop
+};
+
+// Called on the render's own thread at every row whose number AND pollMask equals pollMask
+// (15 in preview renders, 31 in final renders).
+class RenderPoll {
+ public:
+  virtual ~RenderPoll() = default;
+  virtual PollDecision atPollRow(int32_t pass, int32_t row) = 0;
+};
+
+// Sweeps passes 0 .. passCount - 1 over the state's image. Returns the result of a stop, or
+// restart when the caller asked to start over (the state then holds the position it reached),
+// or proceed when every pass completed.
+PollDecision sweepPasses(RenderState& state, EffectTables& tables, int32_t pollMask, RenderPoll& poll);
+
+// The final render's host: the abort test and the progress bar.
+class FinalRenderHost {
+ public:
+  virtual ~FinalRenderHost() = default;
+  virtual bool abortRequested() = 0;
+  virtual void reportProgress(int32_t done, int32_t total) = 0;
+};
+
+// The host's image as the final render reads and writes it.
+struct HostImage {
+  const uint8_t* source = nullptr;
+  uint8_t* destination = nullptr;  // rowBytes applies to it as well
+  const uint8_t* mask = nullptr;   // none when null
+  int32_t planes = 3;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t rowBytes = 0;
+  int32_t maskRowBytes = 0;
+};
+
+// Fills the settings from a packed 64-byte record, walking FieldLayout.
+void syncFromBlob(RenderState& state, const uint8_t* record);
+
+// The final render over the host's buffers: unpacks `record`, renders with the render factor
+// `scaleFactor`, polls the abort test every 32 rows and reports progress. Returns 0, or -128
+// at once when the host asked to stop. The state's buffers, run counter and dialog flag come
+// from the caller.
+int16_t renderFinal(RenderState& state, const uint8_t* record, const HostImage& image, float scaleFactor,
+                    FinalRenderHost& host, EffectTables& tables = effectTables());
+
+// Progress of the final render at a poll row: the bar restarts within every pass from a base
+// that grows to nearly half the height.
+int32_t finalProgress(int32_t pass, int32_t passCount, int32_t row, int32_t height);
+
+}  // namespace lumendrift
