@@ -1,0 +1,169 @@
+#include "apply_command.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "effect/render_driver.h"
+#include "effect/render_setup.h"
+#include "effect/render_state.h"
+#include "effect/working_buffers.h"
+#include "exit_status.h"
+#include "field_assignment.h"
+#include "image_io/atomic_output.h"
+#include "image_io/image_file.h"
+#include "interrupt_signal.h"
+#include "presets/builtin_presets.h"
+#include "progress_bar.h"
+
+namespace lumendrift {
+namespace {
+
+static_assert(kMaxFileImageSide == kMaxImageSide, "the readers refuse what the engine cannot render");
+
+// The host entry's values for a run of a freshly loaded module: its first continue request
+// advances the run counter from 0 to 1, and every run sweeps ten passes.
+constexpr int32_t kRunCounter = 1;
+constexpr int32_t kPassCount = 10;
+// The final render polls its host every 32 rows.
+constexpr int32_t kRowsPerPoll = 32;
+
+// Answers the render's abort test from Ctrl-C and turns its polls into one steady bar: the
+// render's own progress figures start over in every pass.
+class CommandLineHost final : public FinalRenderHost {
+ public:
+  CommandLineHost(ProgressBar& bar, int32_t height) : bar_(bar), pollsPerPass_(height / kRowsPerPoll) {}
+
+  bool abortRequested() override { return interruptRequested(); }
+
+  void reportProgress(int32_t, int32_t) override {
+    if (pollsPerPass_ == 0) return;
+    ++polls_;
+    const int32_t pass = std::min((polls_ - 1) / pollsPerPass_ + 1, kPassCount);
+    bar_.update(double(polls_) / (double(pollsPerPass_) * kPassCount),
+                "Rendering, pass " + std::to_string(pass) + "/" + std::to_string(kPassCount));
+  }
+
+ private:
+  ProgressBar& bar_;
+  int32_t pollsPerPass_;
+  int32_t polls_ = 0;
+};
+
+// The packed record of the chosen preset with the --set changes, or a usage error.
+std::optional<PresetBlob> settingsRecord(const ApplyOptions& options, int& exitCode) {
+  const BuiltinPreset* preset = options.preset.empty() ? &defaultPreset() : findBuiltinPreset(options.preset);
+  if (!preset) {
+    exitCode = failWith(kExitUsage, "unknown preset '" + options.preset + "' (see 'lumendrift presets')");
+    return std::nullopt;
+  }
+  EffectSettings settings = unpackPreset(builtinPresetBlob(*preset));
+  for (const std::string& assignment : options.assignments) {
+    if (std::optional<std::string> problem = applyFieldAssignment(assignment, settings)) {
+      exitCode = failWith(kExitUsage, *problem);
+      return std::nullopt;
+    }
+  }
+  return packPreset(settings);
+}
+
+// The selection mask: a grey picture of the image's size, one byte per pixel.
+ImageResult<std::vector<uint8_t>> readMask(const std::string& path, const Image& image) {
+  ImageResult<Image> read = readImageFile(path);
+  if (!read.ok()) return read.error();
+  const Image& mask = read.value();
+  if (mask.width != image.width || mask.height != image.height)
+    return fileError(path, "the mask is " + std::to_string(mask.width) + " x " + std::to_string(mask.height) +
+                               " pixels, the image " + std::to_string(image.width) + " x " +
+                               std::to_string(image.height));
+  if (!isGrey(mask)) return fileError(path, "the mask must be a greyscale image");
+  std::vector<uint8_t> plane(size_t(mask.width) * size_t(mask.height));
+  for (size_t i = 0; i < plane.size(); ++i) plane[i] = mask.pixels[i * size_t(mask.channels)];
+  return plane;
+}
+
+ImageError tooLarge(const std::string& path, const Image& image) {
+  return fileError(path, "image too large to render (" + std::to_string(image.width) + " x " +
+                             std::to_string(image.height) + " pixels)");
+}
+
+int renderAndWrite(const ApplyOptions& options, const PresetBlob& record, ImageFormat format) {
+  ImageResult<Image> read = readImageFile(options.input);
+  if (!read.ok()) return failWith(kExitFailure, read.error().message);
+  Image& image = read.value();
+  std::vector<uint8_t> mask;
+  if (!options.mask.empty()) {
+    ImageResult<std::vector<uint8_t>> readMaskResult = readMask(options.mask, image);
+    if (!readMaskResult.ok()) return failWith(kExitFailure, readMaskResult.error().message);
+    mask = std::move(readMaskResult.value());
+  }
+  if (!image.iccProfile.empty() && !iccProfileFitsRgb(image.iccProfile)) {
+    warn("'" + options.input + "': its colour profile does not describe RGB pixels and is not kept");
+    image.iccProfile.clear();
+  }
+
+  WorkingBufferSet buffers;
+  if (!buffers.allocate(image.width, image.height)) return failWith(kExitFailure, tooLarge(options.input, image).message);
+  Image output;
+  std::unique_ptr<RenderState> state;
+  try {
+    output = Image{image.width, image.height, image.channels, std::vector<uint8_t>(image.pixels.size()), image.iccProfile};
+    state = std::make_unique<RenderState>();
+  } catch (const std::bad_alloc&) {
+    return failWith(kExitFailure, tooLarge(options.input, image).message);
+  }
+  state->buffers = buffers.views();
+  state->runCounter = kRunCounter;
+  state->passCount = kPassCount;
+  state->dialogOpen = false;
+
+  HostImage host;
+  host.source = image.pixels.data();
+  host.destination = output.pixels.data();
+  host.mask = mask.empty() ? nullptr : mask.data();
+  host.planes = image.channels;
+  host.width = image.width;
+  host.height = image.height;
+  host.rowBytes = static_cast<int32_t>(image.rowBytes());
+  host.maskRowBytes = image.width;
+
+  ProgressBar bar(stderr, !options.quiet && isTerminal(stderr));
+  CommandLineHost renderHost(bar, image.height);
+  const int16_t result =
+      renderFinal(*state, record.data(), host, renderScaleFor(image.width, image.height), renderHost);
+  bar.clear();
+  if (result == kRenderAborted || interruptRequested()) return failWith(kExitInterrupted, "interrupted; nothing written");
+  if (result != kRenderDone) return failWith(kExitFailure, "the render failed (code " + std::to_string(result) + ")");
+
+  // The render's buffers are not needed while the file is written.
+  state.reset();
+  buffers.release();
+  image.pixels = {};
+
+  const ImageStatus written = writeFileAtomically(options.output, [&](int fd) -> ImageStatus {
+    ImageStatus status = writeImage(fd, output, format, WriteOptions{options.quality}, options.output);
+    if (!status && interruptRequested()) return ImageError{"interrupted"};
+    return status;
+  });
+  if (interruptRequested()) return failWith(kExitInterrupted, "interrupted; nothing written");
+  if (written) return failWith(kExitFailure, written->message);
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int runApply(const ApplyOptions& options) {
+  // Mistakes in the command line are reported before any file is read.
+  int exitCode = kExitSuccess;
+  const std::optional<PresetBlob> record = settingsRecord(options, exitCode);
+  if (!record) return exitCode;
+  const std::optional<ImageFormat> format = formatForFileName(options.output);
+  if (!format)
+    return failWith(kExitUsage, "'" + options.output + "': unknown output format (use .png, .jpg, .jpeg, .tif or .tiff)");
+  if (ImageStatus folder = checkOutputFolder(options.output)) return failWith(kExitFailure, folder->message);
+
+  InterruptCatcher interrupts;
+  return renderAndWrite(options, *record, *format);
+}
+
+}  // namespace lumendrift

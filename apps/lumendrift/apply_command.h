@@ -1,0 +1,24 @@
+// "lumendrift apply IN OUT": reads an image file, renders the effect over it with a built-in
+// preset and field changes, and writes the result in the format OUT's name asks for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumendrift {
+
+struct ApplyOptions {
+  std::string input;
+  std::string output;
+  std::string preset;                    // display or resource name; empty: the default preset
+  std::vector<std::string> assignments;  // "FIELD=VALUE"
+  std::string mask;                      // greyscale selection mask file; empty: none
+  int quality = 92;                      // JPEG output quality
+  bool quiet = false;                    // no progress bar
+};
+
+// Returns the process exit code; every failure has been reported on stderr, and no output
+// file (not even a temporary one) is left behind.
+int runApply(const ApplyOptions& options);
+
+}  // namespace lumendrift

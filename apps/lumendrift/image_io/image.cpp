@@ -1,0 +1,52 @@
+#include "image_io/image.h"
+
+#include <new>
+
+namespace lumendrift {
+
+ImageError fileError(const std::string& path, const std::string& message) {
+  return {"'" + path + "': " + message};
+}
+
+ImageStatus checkImageSize(const std::string& path, int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0) return fileError(path, "the image is empty");
+  if (width > kMaxFileImageSide || height > kMaxFileImageSide)
+    return fileError(path, "image too large (" + std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels; each side may be at most " + std::to_string(kMaxFileImageSide) + ")");
+  return std::nullopt;
+}
+
+ImageResult<Image> allocateImage(const std::string& path, int64_t width, int64_t height, int32_t channels) {
+  if (ImageStatus tooLarge = checkImageSize(path, width, height)) return *tooLarge;
+  Image image;
+  image.width = static_cast<int32_t>(width);
+  image.height = static_cast<int32_t>(height);
+  image.channels = channels;
+  try {
+    image.pixels.resize(image.rowBytes() * size_t(height));
+  } catch (const std::bad_alloc&) {
+    return fileError(path, "not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) +
+                               " image");
+  }
+  return image;
+}
+
+bool iccProfileFitsRgb(const std::vector<uint8_t>& profile) {
+  constexpr size_t kHeaderSize = 128;
+  if (profile.size() < kHeaderSize) return false;
+  const uint32_t declared = uint32_t(profile[0]) << 24 | uint32_t(profile[1]) << 16 | uint32_t(profile[2]) << 8 |
+                            uint32_t(profile[3]);
+  if (declared != profile.size()) return false;
+  return profile[16] == 'R' && profile[17] == 'G' && profile[18] == 'B' && profile[19] == ' ';
+}
+
+bool isGrey(const Image& image) {
+  const size_t pixelCount = size_t(image.width) * size_t(image.height);
+  for (size_t i = 0; i < pixelCount; ++i) {
+    const uint8_t* p = &image.pixels[i * size_t(image.channels)];
+    if (p[0] != p[1] || p[1] != p[2]) return false;
+  }
+  return true;
+}
+
+}  // namespace lumendrift

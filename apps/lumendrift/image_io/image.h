@@ -1,0 +1,79 @@
+// The picture as the command-line host reads and writes it: 8-bit RGB or RGBA, whatever the
+// file held, plus the file's colour profile so that it can be written back unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace lumendrift {
+
+// The longest side a file may declare. Larger images cannot be rendered anyway, and a damaged
+// header must not make a reader allocate an absurd buffer.
+inline constexpr int64_t kMaxFileImageSide = int64_t{1} << 23;
+
+struct Image {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t channels = 3;              // 3 (RGB) or 4 (RGB and unassociated alpha)
+  std::vector<uint8_t> pixels;       // interleaved, top row first, rowBytes() per row
+  std::vector<uint8_t> iccProfile;   // the file's embedded profile, empty when it has none
+
+  size_t rowBytes() const { return size_t(width) * size_t(channels); }
+};
+
+// What went wrong, as one line a person can act on ("'in.png': the PNG file is truncated").
+struct ImageError {
+  std::string message;
+};
+
+// Either a value or the error that prevented it.
+template <typename T>
+class ImageResult {
+ public:
+  ImageResult(T value) : state_(std::move(value)) {}
+  ImageResult(ImageError error) : state_(std::move(error)) {}
+
+  bool ok() const { return std::holds_alternative<T>(state_); }
+  T& value() { return std::get<T>(state_); }
+  const ImageError& error() const { return std::get<ImageError>(state_); }
+
+ private:
+  std::variant<T, ImageError> state_;
+};
+
+// The outcome of an operation without a value: no error means success.
+using ImageStatus = std::optional<ImageError>;
+
+// 16-bit sample to 8 bits, rounded to nearest: v * 255 / 65535.
+constexpr uint8_t reduce16(uint32_t v) { return static_cast<uint8_t>((v * 255u + 32767u) / 65535u); }
+
+// A sample of 1, 2, 4, 8 or 16 bits scaled to 8 bits, rounded to nearest.
+constexpr uint8_t scaleSample(uint32_t v, int bits) {
+  if (bits == 8) return static_cast<uint8_t>(v);
+  if (bits == 16) return reduce16(v);
+  const uint32_t top = (1u << bits) - 1;
+  return static_cast<uint8_t>((v * 255u + top / 2) / top);
+}
+
+// The size check every reader makes before it allocates pixels.
+ImageStatus checkImageSize(const std::string& path, int64_t width, int64_t height);
+
+// Allocates width x height x channels bytes, or an error naming the file when memory is short.
+ImageResult<Image> allocateImage(const std::string& path, int64_t width, int64_t height, int32_t channels);
+
+// True when the profile is a plausible ICC profile for RGB data: the header's size matches and
+// its colour space is RGB. A grey file's profile no longer fits once its pixels are RGB.
+bool iccProfileFitsRgb(const std::vector<uint8_t>& profile);
+
+// Every pixel has equal red, green and blue: the picture is grey, whatever its file type.
+bool isGrey(const Image& image);
+
+// "'path': message", the form every file error takes.
+ImageError fileError(const std::string& path, const std::string& message);
+
+}  // namespace lumendrift

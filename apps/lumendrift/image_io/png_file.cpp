@@ -1,0 +1,187 @@
+#include "image_io/png_file.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "image_io/stdio_file.h"
+
+namespace lumendrift {
+namespace {
+
+// libpng reports errors by calling back and then jumping out of its own frames. The callback
+// records the text; the jump lands in `guarded`, whose caller turns it into an ImageError.
+struct PngContext {
+  std::FILE* file = nullptr;
+  bool endOfFile = false;
+  char message[200] = "";
+};
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+  auto* context = static_cast<PngContext*>(png_get_error_ptr(png));
+  std::snprintf(context->message, sizeof context->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+// Warnings concern ancillary chunks that libpng skips; the picture itself is intact.
+void onPngWarning(png_structp, png_const_charp) {}
+
+void readFromFile(png_structp png, png_bytep data, size_t length) {
+  auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+  if (std::fread(data, 1, length, context->file) != length) {
+    context->endOfFile = std::feof(context->file) != 0;
+    png_error(png, context->endOfFile ? "unexpected end of file" : std::strerror(errno));
+  }
+}
+
+void writeToFile(png_structp png, png_bytep data, size_t length) {
+  auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, context->file) != length) png_error(png, std::strerror(errno));
+}
+
+void flushFile(png_structp png) {
+  auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+  if (std::fflush(context->file) != 0) png_error(png, std::strerror(errno));
+}
+
+// Runs libpng calls that may jump out on an error. `step` must hold nothing that needs a
+// destructor, since the jump skips its frame.
+template <typename Step>
+bool guarded(png_structp png, Step&& step) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  step();
+  return true;
+}
+
+struct PngReader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+struct PngWriter {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~PngWriter() { png_destroy_write_struct(&png, info ? &info : nullptr); }
+};
+
+ImageError readError(const std::string& path, const PngContext& context) {
+  if (context.endOfFile) return fileError(path, "the PNG file is truncated");
+  return fileError(path, std::string("the PNG file is damaged (") + context.message + ")");
+}
+
+// Rows of 16-bit samples in host order to 8 bits.
+void reduceRows(const std::vector<uint16_t>& wide, Image& image) {
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = reduce16(wide[i]);
+}
+
+}  // namespace
+
+ImageResult<Image> readPng(const std::string& path) {
+  StdioFile file(std::fopen(path.c_str(), "rb"));
+  if (!file) return fileError(path, std::string("cannot open: ") + std::strerror(errno));
+
+  PngContext context{file.get()};
+  PngReader reader;
+  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, onPngError, onPngWarning);
+  if (reader.png) reader.info = png_create_info_struct(reader.png);
+  if (!reader.info) return fileError(path, "not enough memory to read the PNG file");
+  png_structp png = reader.png;
+  png_infop info = reader.info;
+  png_set_read_fn(png, &context, readFromFile);
+  // Our own size check gives the clearer message; libpng's default limits are lower.
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colourType = 0, channels = 0;
+  std::vector<uint8_t> profile;
+  if (!guarded(png, [&] {
+        png_read_info(png, info);
+        width = png_get_image_width(png, info);
+        height = png_get_image_height(png, info);
+        colourType = png_get_color_type(png, info);
+        png_charp name = nullptr;
+        png_bytep data = nullptr;
+        png_uint_32 length = 0;
+        int compression = 0;
+        if (png_get_iCCP(png, info, &name, &compression, &data, &length) && data) profile.assign(data, data + length);
+      }))
+    return readError(path, context);
+  if (ImageStatus tooLarge = checkImageSize(path, width, height)) return *tooLarge;
+
+  if (!guarded(png, [&] {
+        png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+        if (!(colourType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+        if (png_get_bit_depth(png, info) == 16 && std::endian::native == std::endian::little) png_set_swap(png);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        bitDepth = png_get_bit_depth(png, info);
+        channels = png_get_channels(png, info);
+      }))
+    return readError(path, context);
+  if ((channels != 3 && channels != 4) || (bitDepth != 8 && bitDepth != 16))
+    return fileError(path, "this PNG layout is not supported");
+
+  ImageResult<Image> allocated = allocateImage(path, width, height, channels);
+  if (!allocated.ok()) return allocated;
+  Image& image = allocated.value();
+  image.iccProfile = std::move(profile);
+
+  std::vector<uint16_t> wide;
+  std::vector<png_bytep> rows(height);
+  if (bitDepth == 16) {
+    wide.resize(image.pixels.size());
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(&wide[size_t(y) * image.rowBytes()]);
+  } else {
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = &image.pixels[size_t(y) * image.rowBytes()];
+  }
+  // Reading up to the end chunk also catches a file cut off after its pixel data.
+  if (!guarded(png, [&] {
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+      }))
+    return readError(path, context);
+  if (bitDepth == 16) reduceRows(wide, image);
+  return allocated;
+}
+
+ImageStatus writePng(int fd, const Image& image, const std::string& path) {
+  StdioFile file(openDuplicate(fd, "wb"));
+  if (!file) return fileError(path, std::string("cannot write: ") + std::strerror(errno));
+
+  PngContext context{file.get()};
+  PngWriter writer;
+  writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, onPngError, onPngWarning);
+  if (writer.png) writer.info = png_create_info_struct(writer.png);
+  if (!writer.info) return fileError(path, "not enough memory to write the PNG file");
+  png_structp png = writer.png;
+  png_infop info = writer.info;
+  png_set_write_fn(png, &context, writeToFile, flushFile);
+  // A profile libpng finds fault with is left out rather than failing the whole file.
+  png_set_benign_errors(png, 1);
+
+  std::vector<png_bytep> rows(size_t(image.height));
+  for (int32_t y = 0; y < image.height; ++y)
+    rows[size_t(y)] = const_cast<png_bytep>(&image.pixels[size_t(y) * image.rowBytes()]);
+  if (!guarded(png, [&] {
+        png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                     image.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (!image.iccProfile.empty())
+          png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, image.iccProfile.data(),
+                       png_uint_32(image.iccProfile.size()));
+        png_write_info(png, info);
+        png_write_image(png, rows.data());
+        png_write_end(png, nullptr);
+      }))
+    return fileError(path, std::string("cannot write the PNG file (") + context.message + ")");
+  if (std::fclose(file.release()) != 0) return fileError(path, std::string("cannot write: ") + std::strerror(errno));
+  return std::nullopt;
+}
+
+}  // namespace lumendrift

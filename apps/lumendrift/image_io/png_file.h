@@ -1,0 +1,17 @@
+// PNG files through libpng: every colour type and bit depth is read as 8-bit RGB or RGBA
+// (palette and grey expanded, transparency as alpha, 16 bits rounded to 8); written as 8-bit
+// RGB or RGBA. The embedded ICC profile travels both ways.
+#pragma once
+
+#include <string>
+
+#include "image_io/image.h"
+
+namespace lumendrift {
+
+ImageResult<Image> readPng(const std::string& path);
+
+// Writes to the open descriptor `fd`, which stays open; `path` only names the file in errors.
+ImageStatus writePng(int fd, const Image& image, const std::string& path);
+
+}  // namespace lumendrift

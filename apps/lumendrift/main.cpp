@@ -1,0 +1,85 @@
+// lumendrift: applies the filter to image files from the command line.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+
+#include "apply_command.h"
+#include "exit_status.h"
+#include "field_assignment.h"
+#include "presets_command.h"
+
+namespace {
+
+using namespace lumendrift;
+
+const char* const kExitStatusHelp =
+    "Exit status: 0 success; 1 failure (a file could not be read or written, the image is too\n"
+    "large, the render failed); 2 usage error (bad option, unknown preset or field, value out\n"
+    "of range, unknown output format); 130 interrupted.";
+
+std::string applyFooter() {
+  return "Fields for --set (a whole number from 0 to the field's maximum):\n  " + fieldNameList() +
+         "\nSee 'lumendrift presets show NAME' for a preset's values.\n\n"
+         "The input may be PNG, JPEG or TIFF, 8 or 16 bits per sample, grey or colour, with or\n"
+         "without alpha; the output is 8-bit, written in the format OUT's extension names (.png,\n"
+         ".jpg, .jpeg, .tif, .tiff), with the input's colour profile. Alpha is kept in PNG and\n"
+         "TIFF output. OUT appears only when it is complete.\n\n" +
+         std::string(kExitStatusHelp);
+}
+
+int run(int argc, char** argv) {
+  CLI::App app{"Redraws pictures as glowing, filament-like line work.", "lumendrift"};
+  app.set_version_flag("--version", std::string("lumendrift ") + LUMENDRIFT_VERSION);
+  app.require_subcommand(1);
+  app.footer(kExitStatusHelp);
+
+  ApplyOptions apply;
+  CLI::App* applyCommand = app.add_subcommand("apply", "Apply the effect to an image file");
+  applyCommand->add_option("IN", apply.input, "Input image (PNG, JPEG or TIFF)")->required();
+  applyCommand->add_option("OUT", apply.output, "Output image; its extension chooses the format")->required();
+  applyCommand->add_option("-p,--preset", apply.preset, "Built-in preset to start from (default: Crayon Soft)")
+      ->type_name("NAME");
+  applyCommand->add_option("-s,--set", apply.assignments, "Change one field of the setting, e.g. radius1=80")
+      ->type_name("FIELD=VALUE")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  applyCommand->add_option("-m,--mask", apply.mask, "Greyscale selection mask of the image's size")
+      ->type_name("MASKFILE");
+  applyCommand->add_option("-q,--quality", apply.quality, "JPEG output quality")
+      ->type_name("1-100")
+      ->check(CLI::Range(1, 100))
+      ->capture_default_str();
+  applyCommand->add_flag("--quiet", apply.quiet, "No progress bar");
+  applyCommand->footer(applyFooter());
+
+  std::string presetName;
+  CLI::App* presetsCommand = app.add_subcommand("presets", "List the built-in presets with their values");
+  presetsCommand->footer(kExitStatusHelp);
+  CLI::App* showCommand = presetsCommand->add_subcommand("show", "Show one preset and its packed record");
+  showCommand->add_option("NAME", presetName, "Preset name, e.g. \"Neon Light\" or NEON_LIGHT")->required();
+  showCommand->footer(kExitStatusHelp);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = app.exit(error);
+    return code == 0 ? kExitSuccess : kExitUsage;
+  }
+
+  if (applyCommand->parsed()) return runApply(apply);
+  if (showCommand->parsed()) return showPreset(presetName, stdout);
+  return listPresets(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return failWith(kExitFailure, "not enough memory");
+  } catch (const std::exception& error) {
+    return failWith(kExitFailure, error.what());
+  }
+}
