@@ -1,0 +1,44 @@
+#include <cstdio>
+#include <utility>
+
+#include "platform/message_box.h"
+#include "platform/portable/message_box_script.h"
+
+namespace lumendrift {
+namespace {
+
+struct MessageBoxSettings {
+  MessageBoxResponder responder;
+  bool echo = true;
+};
+
+MessageBoxSettings& settings() {
+  static MessageBoxSettings instance;
+  return instance;
+}
+
+}  // namespace
+
+MessageBoxResponder setMessageBoxResponder(MessageBoxResponder responder) {
+  return std::exchange(settings().responder, std::move(responder));
+}
+
+void setMessageBoxEcho(bool echo) { settings().echo = echo; }
+
+int32_t cautiousAnswer(uint32_t style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OK: return IDOK;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDCANCEL;
+  }
+}
+
+int32_t showMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t style) {
+  const MessageBoxRequest request{owner, text != nullptr ? text : "", caption != nullptr ? caption : "",
+                                  caption != nullptr, style};
+  if (settings().echo) std::fprintf(stderr, "%s: %s\n", request.hasCaption ? caption : "Error", request.text.c_str());
+  return settings().responder ? settings().responder(request) : cautiousAnswer(style);
+}
+
+}  // namespace lumendrift

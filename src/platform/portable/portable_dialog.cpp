@@ -1,0 +1,144 @@
+// Modal dialogs of the portable backend. The modal loop hands queued messages to the windows
+// that have procedures, paints invalid dialogs, and when nothing is left asks the test's
+// dialog driver for the next step, so a test runs a dialog one step at a time.
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/modal_dialog.h"
+#include "platform/portable/portable_objects.h"
+#include "platform/surface.h"
+#include "platform/ui_constants.h"
+#include "platform/window.h"
+
+namespace lumendrift {
+namespace portable_detail {
+std::vector<std::unique_ptr<WindowObject>>& windows();
+std::deque<platform::Message>& queue();
+}  // namespace portable_detail
+
+namespace platform {
+namespace {
+using namespace portable_detail;
+
+portable::DialogDriver& driver() {
+  static portable::DialogDriver instance;
+  return instance;
+}
+
+constexpr int kVirtualKeyReturn = 0x0D;
+constexpr int kVirtualKeyEscape = 0x1B;
+
+// Dialog units to pixels for the dialog font of the platform's standard dialogs.
+int unitsToPixelsX(int units) { return units * 6 / 4; }
+int unitsToPixelsY(int units) { return units * 13 / 8; }
+
+Rect frameFor(std::uint32_t style) {
+  if (style & WS_CAPTION) return {3, 26, 3, 3};
+  if (style & DS_MODALFRAME) return {3, 3, 3, 3};
+  if (style & WS_BORDER) return {1, 1, 1, 1};
+  return {0, 0, 0, 0};
+}
+
+WindowObject* createDialogWindow(const DialogTemplate& t, WindowHandle owner, DialogProcedure procedure) {
+  const Rect frame = frameFor(t.style);
+  const int width = unitsToPixelsX(t.cx);
+  const int height = unitsToPixelsY(t.cy);
+  Point origin{unitsToPixelsX(t.x), unitsToPixelsY(t.y)};
+  if (t.style & DS_CENTER) {
+    origin = {(deviceCaps(nullptr, HORZRES) - width) / 2, (deviceCaps(nullptr, VERTRES) - height) / 2};
+  } else if (owner) {
+    origin = clientToScreen(owner, origin);
+  }
+  WindowHandle window = portable::createTestWindow(width, height, {origin.x + frame.left, origin.y + frame.top}, frame);
+  window->isDialog = true;
+  window->dialogTemplate = t;
+  window->owner = owner;
+  window->procedure = procedure;
+  return window;
+}
+
+// The oldest queued message whose window has a procedure to take it.
+bool nextDispatchable(Message& message) {
+  auto& q = queue();
+  auto it = std::find_if(q.begin(), q.end(), [](const Message& m) { return isLiveWindow(m.window) && m.window->procedure; });
+  if (it == q.end()) return false;
+  message = *it;
+  q.erase(it);
+  return true;
+}
+
+void deliver(const Message& m) {
+  WindowObject* w = m.window;
+  // Keys the dialog manager turns into commands.
+  if (w->isDialog && m.message == WM_KEYDOWN && (m.wParam == kVirtualKeyEscape || m.wParam == kVirtualKeyReturn)) {
+    w->procedure(w, WM_COMMAND, m.wParam == kVirtualKeyEscape ? IDCANCEL : IDOK, 0);
+    return;
+  }
+  const LParam handled = w->procedure(w, m.message, m.wParam, m.lParam);
+  if (!handled && w->isDialog && m.message == WM_CLOSE) w->procedure(w, WM_COMMAND, IDCANCEL, 0);
+}
+
+WindowObject* invalidDialog() {
+  for (auto& w : windows())
+    if (w->isDialog && w->hasInvalid && w->procedure && !w->ended) return w.get();
+  return nullptr;
+}
+
+}  // namespace
+
+LParam runModalDialog(InstanceHandle, const DialogTemplate& dialogTemplate, WindowHandle owner,
+                      DialogProcedure procedure, LParam parameter) {
+  if (!procedure) return -1;
+  WindowObject* dialog = createDialogWindow(dialogTemplate, owner, procedure);
+  procedure(dialog, WM_INITDIALOG, 0, parameter);
+  invalidateRect(dialog, nullptr, true);
+  bool cancelSent = false;
+  while (!dialog->ended) {
+    Message message;
+    if (nextDispatchable(message)) {
+      deliver(message);
+      continue;
+    }
+    if (WindowObject* w = invalidDialog()) {
+      w->procedure(w, WM_PAINT, 0, 0);
+      w->hasInvalid = false;  // a procedure that does not paint validates nothing; do not spin
+      continue;
+    }
+    if (driver() && driver()(dialog)) continue;
+    if (!cancelSent) {
+      cancelSent = true;
+      procedure(dialog, WM_COMMAND, IDCANCEL, 0);
+      continue;
+    }
+    endDialog(dialog, -1);
+  }
+  const LParam result = dialog->result;
+  portable::destroyWindow(dialog);
+  return result;
+}
+
+LParam runModalDialogResource(InstanceHandle instance, const char* templateName, WindowHandle owner,
+                              DialogProcedure procedure, LParam parameter) {
+  if (!instance || !templateName) return -1;
+  const auto& dialogs = instance->description.dialogs;
+  auto it = dialogs.find(templateName);
+  if (it == dialogs.end()) return -1;
+  return runModalDialog(instance, it->second, owner, procedure, parameter);
+}
+
+void endDialog(WindowHandle dialog, LParam result) {
+  if (!isLiveWindow(dialog) || !dialog->isDialog) return;
+  dialog->ended = true;
+  dialog->result = result;
+}
+
+}  // namespace platform
+
+namespace platform::portable {
+
+void setDialogDriver(DialogDriver newDriver) { driver() = std::move(newDriver); }
+
+}  // namespace platform::portable
+}  // namespace lumendrift

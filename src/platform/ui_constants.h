@@ -1,0 +1,85 @@
+// Message numbers, styles and other constants of the windowing platform that the toolkit and the
+// dialogs use. Windows builds take them from the platform's own headers; other builds get the
+// same names with the values the platform uses, so that code and tests read alike everywhere.
+#pragma once
+
+#include <cstdint>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+namespace lumendrift {
+
+// Window messages.
+inline constexpr std::uint32_t WM_DESTROY = 0x0002;
+inline constexpr std::uint32_t WM_PAINT = 0x000F;
+inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
+inline constexpr std::uint32_t WM_SETCURSOR = 0x0020;
+inline constexpr std::uint32_t WM_HELP = 0x0053;
+inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
+inline constexpr std::uint32_t WM_INITDIALOG = 0x0110;
+inline constexpr std::uint32_t WM_COMMAND = 0x0111;
+inline constexpr std::uint32_t WM_TIMER = 0x0113;
+inline constexpr std::uint32_t WM_MOUSEFIRST = 0x0200;
+inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
+inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
+inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
+inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
+inline constexpr std::uint32_t WM_RBUTTONDBLCLK = 0x0206;
+inline constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
+inline constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
+inline constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
+inline constexpr std::uint32_t WM_XBUTTONDOWN = 0x020B;
+inline constexpr std::uint32_t WM_XBUTTONUP = 0x020C;
+inline constexpr std::uint32_t WM_MOUSEHWHEEL = 0x020E;
+inline constexpr std::uint32_t WM_MOUSELAST = 0x020E;
+inline constexpr std::uint32_t WM_USER = 0x0400;
+
+// Key and button state flags of mouse messages (wParam).
+inline constexpr std::uint32_t MK_LBUTTON = 0x0001;
+inline constexpr std::uint32_t MK_RBUTTON = 0x0002;
+inline constexpr std::uint32_t MK_SHIFT = 0x0004;
+inline constexpr std::uint32_t MK_CONTROL = 0x0008;
+inline constexpr std::uint32_t MK_MBUTTON = 0x0010;
+
+// Standard dialog command identifiers.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+// Window and dialog styles.
+inline constexpr std::uint32_t WS_POPUP = 0x80000000u;
+inline constexpr std::uint32_t WS_VISIBLE = 0x10000000u;
+inline constexpr std::uint32_t WS_CAPTION = 0x00C00000u;
+inline constexpr std::uint32_t WS_BORDER = 0x00800000u;
+inline constexpr std::uint32_t WS_SYSMENU = 0x00080000u;
+inline constexpr std::uint32_t DS_MODALFRAME = 0x0080u;
+inline constexpr std::uint32_t DS_SETFONT = 0x0040u;
+inline constexpr std::uint32_t DS_CENTER = 0x0800u;
+
+// Background modes of a surface.
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// Device capabilities.
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+
+}  // namespace lumendrift
+#endif
+
+namespace lumendrift {
+
+// The first and last mouse message the toolkit hands to its elements.
+inline constexpr std::uint32_t kFirstMouseMessage = 0x0200;
+inline constexpr std::uint32_t kLastMouseMessage = 0x020E;
+
+}  // namespace lumendrift
