@@ -1,0 +1,16 @@
+// Runs the real lumendrift program and collects what it said and how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumendrift::testing {
+
+struct CliRun {
+  int exitCode = -1;  // 128 + signal number when a signal ended it
+  std::string out, err;
+};
+
+CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace lumendrift::testing

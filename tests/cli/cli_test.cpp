@@ -1,0 +1,382 @@
+// The lumendrift program as a user meets it: its commands, its help, and above all its
+// failures, each of which must be one clear line, a non-zero exit and no file left behind.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+
+#include "cli_run.h"
+#include "effect/render_driver.h"
+#include "effect/render_setup.h"
+#include "effect/working_buffers.h"
+#include "fixture_files.h"
+#include "image_io/atomic_output.h"
+#include "image_io/image_file.h"
+#include "presets/builtin_presets.h"
+#include "temp_folder.h"
+
+namespace lumendrift {
+namespace {
+
+using testing::CliRun;
+using testing::TempFolder;
+
+CliRun lumendrift(const std::vector<std::string>& arguments) { return testing::runProgram(LUMENDRIFT_CLI, arguments); }
+
+// A picture with structure for the effect: gradients, a bright disc, stripes.
+Image makePicture(int32_t width, int32_t height, int32_t channels = 3) {
+  Image image{width, height, channels, std::vector<uint8_t>(size_t(width) * height * channels), {}};
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t* p = &image.pixels[(size_t(y) * width + x) * channels];
+      const bool disc = (x - width / 3) * (x - width / 3) + (y - height / 2) * (y - height / 2) < height * height / 8;
+      const bool stripe = (x + 2 * y) / 4 % 3 == 0;
+      p[0] = uint8_t(disc ? 250 : 30 + 200 * x / width);
+      p[1] = uint8_t(stripe ? 20 : 60 + 150 * y / height);
+      p[2] = uint8_t(disc ? 120 : (x * y) % 200);
+      if (channels == 4) p[3] = uint8_t(x * 255 / width);
+    }
+  return image;
+}
+
+void writeImageFile(const std::string& path, const Image& image) {
+  const ImageStatus status = writeFileAtomically(path, [&](int fd) {
+    return writeImage(fd, image, *formatForFileName(path), WriteOptions{95}, path);
+  });
+  if (status) throw std::runtime_error(status->message);
+}
+
+Image readImage(const std::string& path) {
+  ImageResult<Image> result = readImageFile(path);
+  if (!result.ok()) throw std::runtime_error(result.error().message);
+  return std::move(result.value());
+}
+
+std::vector<uint8_t> firstBytes(const std::vector<uint8_t>& bytes, size_t count) {
+  return {bytes.begin(), bytes.begin() + std::min(count, bytes.size())};
+}
+
+Image greyImage(int32_t width, int32_t height, uint8_t (*value)(int32_t x, int32_t y)) {
+  Image image{width, height, 3, std::vector<uint8_t>(size_t(width) * height * 3), {}};
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c) image.pixels[(size_t(y) * width + x) * 3 + c] = value(x, y);
+  return image;
+}
+
+// One folder with a good input and every kind of bad file the tests feed the program.
+class CliFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeImageFile(folder / "in.png", makePicture(40, 30));
+    writeImageFile(folder / "in.jpg", makePicture(40, 30));
+    writeImageFile(folder / "in.tif", makePicture(40, 30));
+    const std::vector<uint8_t> png = testing::readBytes(folder / "in.png");
+    testing::writeBytes(folder / "half.png", firstBytes(png, png.size() / 2));
+    testing::writeBytes(folder / "no-end.png", firstBytes(png, png.size() - 12));  // without IEND
+    const std::vector<uint8_t> jpeg = testing::readBytes(folder / "in.jpg");
+    testing::writeBytes(folder / "half.jpg", firstBytes(jpeg, jpeg.size() / 2));
+    const std::vector<uint8_t> tiff = testing::readBytes(folder / "in.tif");
+    testing::writeBytes(folder / "half.tif", firstBytes(tiff, tiff.size() / 2));
+    const std::vector<uint8_t> plainTiff = testing::makeDirectoryFirstTiff(40, 30);
+    testing::writeBytes(folder / "plain.tif", plainTiff);
+    testing::writeBytes(folder / "cut-pixels.tif", firstBytes(plainTiff, plainTiff.size() - 100));
+    const std::string text = "this is not a picture\n";
+    testing::writeBytes(folder / "text.png", {text.begin(), text.end()});
+    testing::writeBytes(folder / "empty.png", {});
+    testing::writeJpegFixture(folder / "cmyk.jpg", {.width = 8, .height = 8, .components = 4, .colourSpace = 4 /* JCS_CMYK */,
+                                                 .samples = std::vector<uint8_t>(256, 40)});
+    writeImageFile(folder / "small-mask.png", greyImage(20, 10, [](int32_t, int32_t) { return uint8_t(255); }));
+    writeImageFile(folder / "colour-mask.png", makePicture(40, 30));
+    std::filesystem::create_directory(folder.path() / "sub");
+    inputs = folder.names();
+  }
+
+  // Replaces {d} by the folder.
+  std::vector<std::string> expand(std::vector<std::string> arguments) const {
+    for (std::string& argument : arguments)
+      for (size_t at; (at = argument.find("{d}")) != std::string::npos;) argument.replace(at, 3, folder.path().string());
+    return arguments;
+  }
+
+  TempFolder folder;
+  std::set<std::string> inputs;
+};
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int exitCode;
+  const char* message;  // part of the one line on stderr; {d} is the folder
+};
+
+TEST_F(CliFiles, FailuresSayWhatIsWrongInOneLineAndLeaveNoFile) {
+  const FailureCase cases[] = {
+      {"missing input", {"apply", "{d}/missing.png", "{d}/out.png"}, 1,
+       "'{d}/missing.png': cannot open: No such file or directory"},
+      {"input is a folder", {"apply", "{d}/sub", "{d}/out.png"}, 1, "'{d}/sub': cannot read: Is a directory"},
+      {"text file named .png", {"apply", "{d}/text.png", "{d}/out.png"}, 1, "'{d}/text.png': not a PNG, JPEG or TIFF image"},
+      {"empty file", {"apply", "{d}/empty.png", "{d}/out.png"}, 1, "'{d}/empty.png': the file is empty"},
+      {"PNG cut in half", {"apply", "{d}/half.png", "{d}/out.png"}, 1, "'{d}/half.png': the PNG file is truncated"},
+      {"PNG without its end", {"apply", "{d}/no-end.png", "{d}/out.png"}, 1, "'{d}/no-end.png': the PNG file is truncated"},
+      {"JPEG cut in half", {"apply", "{d}/half.jpg", "{d}/out.png"}, 1, "'{d}/half.jpg': the JPEG file is truncated"},
+      {"TIFF cut in half", {"apply", "{d}/half.tif", "{d}/out.png"}, 1, "'{d}/half.tif': cannot decode the TIFF file"},
+      {"TIFF with its pixels cut short", {"apply", "{d}/cut-pixels.tif", "{d}/out.png"}, 1,
+       "'{d}/cut-pixels.tif': cannot decode the TIFF file (Read error on strip 0"},
+      {"CMYK JPEG", {"apply", "{d}/cmyk.jpg", "{d}/out.png"}, 1, "'{d}/cmyk.jpg': CMYK JPEG images are not supported"},
+      {"unknown preset", {"apply", "{d}/in.png", "{d}/out.png", "--preset", "Neon Lights"}, 2,
+       "unknown preset 'Neon Lights'"},
+      {"unknown field", {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius3=5"}, 2, "unknown field 'radius3' (fields: saturation,"},
+      {"seven-bit field too large", {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius1=128"}, 2,
+       "field radius1: 128 is out of range (allowed: 0 to 127)"},
+      {"eight-bit field too large", {"apply", "{d}/in.png", "{d}/out.png", "--set", "BRIGHTNESS=256"}, 2,
+       "field brightness: 256 is out of range (allowed: 0 to 255)"},
+      {"two-bit field too large", {"apply", "{d}/in.png", "{d}/out.png", "--set", "preview=4"}, 2,
+       "field preview: 4 is out of range (allowed: 0 to 3)"},
+      {"negative value", {"apply", "{d}/in.png", "{d}/out.png", "--set", "sharpness1=-1"}, 2,
+       "field sharpness1: -1 is out of range (allowed: 0 to 127)"},
+      {"huge value", {"apply", "{d}/in.png", "{d}/out.png", "--set", "scale=99999999999999999999"}, 2, "is out of range"},
+      {"value that is no number", {"apply", "{d}/in.png", "{d}/out.png", "--set", "scale=big"}, 2,
+       "field scale: 'big' is not a whole number (allowed: 0 to 127)"},
+      {"bad field after good ones", {"apply", "{d}/in.png", "{d}/out.png", "-s", "radius1=10", "-s", "depth2=1.5"}, 2,
+       "field depth2: '1.5' is not a whole number"},
+      {"no equals sign", {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius1"}, 2, "--set 'radius1': expected FIELD=VALUE"},
+      {"unknown output format", {"apply", "{d}/in.png", "{d}/out.bmp"}, 2, "'{d}/out.bmp': unknown output format"},
+      {"output without extension", {"apply", "{d}/in.png", "{d}/out"}, 2, "'{d}/out': unknown output format"},
+      {"missing output folder", {"apply", "{d}/in.png", "{d}/absent/out.png"}, 1,
+       "'{d}/absent/out.png': cannot write into '{d}/absent': No such file or directory"},
+      {"output is a folder", {"apply", "{d}/in.png", "{d}/sub.png"}, 1, "'{d}/sub.png': is a folder"},
+      {"mask of another size", {"apply", "{d}/in.png", "{d}/out.png", "--mask", "{d}/small-mask.png"}, 1,
+       "'{d}/small-mask.png': the mask is 20 x 10 pixels, the image 40 x 30"},
+      {"colour mask", {"apply", "{d}/in.png", "{d}/out.png", "--mask", "{d}/colour-mask.png"}, 1,
+       "'{d}/colour-mask.png': the mask must be a greyscale image"},
+      {"truncated mask", {"apply", "{d}/in.png", "{d}/out.png", "--mask", "{d}/half.png"}, 1,
+       "'{d}/half.png': the PNG file is truncated"},
+      {"unknown preset to show", {"presets", "show", "nope"}, 2, "unknown preset 'nope'"},
+  };
+  std::filesystem::create_directory(folder.path() / "sub.png");
+  inputs.insert("sub.png");
+  for (const FailureCase& c : cases) {
+    const CliRun run = lumendrift(expand(c.arguments));
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
+    const std::string message = expand({c.message})[0];
+    EXPECT_EQ(run.err.rfind("lumendrift: ", 0), 0u) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err.back(), '\n') << c.name;
+    EXPECT_TRUE(run.out.empty()) << c.name << ": " << run.out;
+    EXPECT_EQ(folder.names(), inputs) << c.name;
+  }
+}
+
+// Mistakes the argument parser finds itself: its own message, and the usage exit code.
+TEST_F(CliFiles, ArgumentErrorsAreUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"paint"},
+      {"apply", "{d}/in.png"},
+      {"apply", "{d}/in.png", "{d}/out.jpg", "--quality", "0"},
+      {"apply", "{d}/in.png", "{d}/out.jpg", "--quality", "high"},
+      {"apply", "{d}/in.png", "{d}/out.png", "--bogus"},
+      {"apply", "{d}/in.png", "{d}/out.png", "--set"},
+      {"presets", "show"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    const CliRun run = lumendrift(expand(arguments));
+    EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(arguments) << ": " << run.err;
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_EQ(folder.names(), inputs);
+  }
+}
+
+TEST_F(CliFiles, FailedRunLeavesAnExistingOutputAsItWas) {
+  testing::writeBytes(folder / "out.png", {'o', 'l', 'd'});
+  for (const char* input : {"half.png", "half.jpg", "text.png"}) {
+    const CliRun run = lumendrift(expand({"apply", std::string("{d}/") + input, "{d}/out.png"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(testing::readBytes(folder / "out.png"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  }
+  inputs.insert("out.png");
+  EXPECT_EQ(folder.names(), inputs);
+}
+
+TEST_F(CliFiles, AppliesToEveryFormatAndWritesAPictureOfTheSameSize) {
+  for (const char* input : {"in.png", "in.jpg", "in.tif", "plain.tif"})
+    for (const char* output : {"out.png", "out.jpg", "out.JPEG", "out.tif", "out.tiff"}) {
+      const CliRun run = lumendrift(expand({"apply", std::string("{d}/") + input, std::string("{d}/") + output}));
+      ASSERT_EQ(run.exitCode, 0) << input << " -> " << output << ": " << run.err;
+      EXPECT_EQ(run.err, "") << "no progress bar when stderr is not a terminal";
+      const Image result = readImage(folder / output);
+      EXPECT_EQ(result.width, 40);
+      EXPECT_EQ(result.height, 30);
+      EXPECT_EQ(result.channels, 3);
+      std::set<std::string> expected = inputs;
+      expected.insert(output);
+      EXPECT_EQ(folder.names(), expected);
+      std::filesystem::remove(folder / output);
+    }
+}
+
+TEST_F(CliFiles, InputMayBeReplacedByItsOwnResult) {
+  const CliRun run = lumendrift(expand({"apply", "{d}/in.png", "{d}/in.png", "--preset", "Lines"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(folder.names(), inputs);
+  EXPECT_NE(readImage(folder / "in.png").pixels, makePicture(40, 30).pixels);
+}
+
+// The render the program runs is the engine's final render of the chosen record with the
+// entry's render factor and run counter: checked on an image wider than 600 pixels, where
+// the factor exceeds 1.
+TEST(CliRender, MatchesTheEngineWithTheEntrysFactorAndRunCounter) {
+  TempFolder folder;
+  const Image picture = makePicture(700, 40, 4);
+  writeImageFile(folder / "in.png", picture);
+  const CliRun run = lumendrift({"apply", folder / "in.png", folder / "out.png", "--preset", "neon light", "--set",
+                                 "radius1=30", "--set", "colorizeMode=4"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Image result = readImage(folder / "out.png");
+
+  EffectSettings settings = unpackPreset(builtinPresetBlob(*findBuiltinPreset("NEON_LIGHT")));
+  settings[radius1] = 30;
+  settings[colorizeMode] = 4;
+  const PresetBlob record = packPreset(settings);
+  WorkingBufferSet buffers;
+  ASSERT_TRUE(buffers.allocate(picture.width, picture.height));
+  auto state = std::make_unique<RenderState>();
+  state->buffers = buffers.views();
+  state->runCounter = 1;
+  state->passCount = 10;
+  std::vector<uint8_t> expected(picture.pixels.size());
+  const HostImage image{picture.pixels.data(), expected.data(), nullptr, 4, picture.width, picture.height,
+                        picture.width * 4, picture.width};
+  struct QuietHost final : FinalRenderHost {
+    bool abortRequested() override { return false; }
+    void reportProgress(int32_t, int32_t) override {}
+  } host;
+  ASSERT_GT(renderScaleFor(picture.width, picture.height), 1.0f);
+  ASSERT_EQ(renderFinal(*state, record.data(), image, renderScaleFor(picture.width, picture.height), host), kRenderDone);
+
+  ASSERT_EQ(result.channels, 4);
+  EXPECT_EQ(result.pixels, expected);
+}
+
+// Where the mask is 0 the picture stays as it was; where it is 255 it is the unmasked result.
+// Alpha passes through, so the file keeps its transparency.
+TEST(CliRender, MaskSelectsWhereTheEffectAppliesAndAlphaIsKept) {
+  TempFolder folder;
+  const Image picture = makePicture(48, 36, 4);
+  writeImageFile(folder / "in.png", picture);
+  writeImageFile(folder / "mask.png", greyImage(48, 36, [](int32_t x, int32_t) { return uint8_t(x < 24 ? 0 : 255); }));
+  ASSERT_EQ(lumendrift({"apply", folder / "in.png", folder / "masked.png", "--mask", folder / "mask.png"}).exitCode, 0);
+  ASSERT_EQ(lumendrift({"apply", folder / "in.png", folder / "whole.png"}).exitCode, 0);
+  const Image masked = readImage(folder / "masked.png"), whole = readImage(folder / "whole.png");
+  ASSERT_EQ(masked.channels, 4);
+  size_t changed = 0;
+  for (int32_t y = 0; y < 36; ++y)
+    for (int32_t x = 0; x < 48; ++x) {
+      const size_t at = (size_t(y) * 48 + x) * 4;
+      const std::vector<uint8_t> got(&masked.pixels[at], &masked.pixels[at + 4]);
+      const Image& expected = x < 24 ? picture : whole;
+      EXPECT_EQ(got, std::vector<uint8_t>(&expected.pixels[at], &expected.pixels[at + 4])) << x << "," << y;
+      EXPECT_EQ(got[3], picture.pixels[at + 3]);
+      changed += x >= 24 && !std::equal(got.begin(), got.begin() + 3, &picture.pixels[at]);
+    }
+  EXPECT_GT(changed, 0u) << "the effect changed the selected half";
+}
+
+TEST(CliRender, PresetNamesAndFieldValuesReachTheRender) {
+  TempFolder folder;
+  writeImageFile(folder / "in.png", makePicture(40, 30));
+  auto render = [&](std::vector<std::string> options) {
+    std::vector<std::string> arguments{"apply", folder / "in.png", folder / "out.png"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const CliRun run = lumendrift(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return readImage(folder / "out.png").pixels;
+  };
+  const std::vector<uint8_t> neon = render({"--preset", "Neon Light"});
+  EXPECT_EQ(render({"--preset", "NEON_LIGHT"}), neon);
+  EXPECT_EQ(render({"--preset", "neon light", "--set", "Radius1=80"}), neon);  // the preset's own value
+  EXPECT_NE(render({"--preset", "neon light", "--set", "radius1=20"}), neon);
+  EXPECT_NE(render({"--preset", "Sketch 01"}), neon);
+  EXPECT_EQ(render({}), render({"--preset", std::string(defaultPreset().displayName)}));
+}
+
+TEST(CliPresets, ListShowsEveryPresetWithItsValues) {
+  const CliRun run = lumendrift({"presets"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string header;
+  std::getline(lines, header);
+  std::string expectedHeader = "preset";
+  for (int field = 0; field < kFieldCount; ++field) expectedHeader += std::string(" ") + std::string(fieldName(field));
+  EXPECT_EQ(std::regex_replace(header, std::regex(" +"), " "), expectedHeader);
+  for (const BuiltinPreset& preset : builtinPresets()) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    std::string expected(preset.displayName);
+    for (int32_t value : preset.values) expected += " " + std::to_string(value);
+    EXPECT_EQ(std::regex_replace(line, std::regex(" +"), " "), expected);
+  }
+  std::string rest;
+  EXPECT_FALSE(std::getline(lines, rest)) << rest;
+}
+
+TEST(CliPresets, ShowPrintsNamesFieldsAndTheRecordInHex) {
+  const CliRun run = lumendrift({"presets", "show", "neon LIGHT"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("name:     Neon Light\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("resource: NEON_LIGHT\n"), std::string::npos);
+  const BuiltinPreset& neon = *findBuiltinPreset("NEON_LIGHT");
+  for (int field = 0; field < kFieldCount; ++field) {
+    const std::regex line("\n" + std::string(fieldName(field)) + " *= " + std::to_string(neon.values[field]) + "\n");
+    EXPECT_TRUE(std::regex_search(run.out, line)) << fieldName(field);
+  }
+  const PresetBlob blob = builtinPresetBlob(neon);
+  std::string hex;
+  for (size_t i = 0; i < blob.bytes.size(); ++i) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%s%02X", i % 16 == 0 ? (i ? "\n" : "") : " ", blob.bytes[i]);
+    hex += text;
+  }
+  std::string shown;
+  for (const std::string prefix : {"  0000  ", "  0010  ", "  0020  ", "  0030  "}) {
+    const size_t at = run.out.find(prefix);
+    ASSERT_NE(at, std::string::npos) << prefix;
+    shown += (shown.empty() ? "" : "\n") + run.out.substr(at + prefix.size(), 47);
+  }
+  EXPECT_EQ(shown, hex);
+  EXPECT_EQ(run.out.substr(run.out.find("  0000  ") + 8, 11), "9B 4D 11 09");  // checksum, low byte first
+}
+
+TEST(CliHelp, EveryCommandHasHelpAndTheProgramItsVersion) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"--help"}, {"-h"}, {"apply", "--help"}, {"presets", "--help"}, {"presets", "show", "--help"}};
+  for (const std::vector<std::string>& command : commands) {
+    const CliRun run = lumendrift(command);
+    EXPECT_EQ(run.exitCode, 0) << ::testing::PrintToString(command);
+    EXPECT_NE(run.out.find("Usage: lumendrift"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Exit status: 0 success; 1 failure"), std::string::npos) << run.out;
+  }
+  EXPECT_NE(lumendrift({"apply", "--help"}).out.find("radius1"), std::string::npos);
+  const CliRun version = lumendrift({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "lumendrift " LUMENDRIFT_VERSION "\n");
+}
+
+#ifdef LUMENDRIFT_MAKE_SAMPLE
+// The bundled sample is what its generator draws.
+TEST(SampleImage, GeneratorReproducesTheBundledPicture) {
+  TempFolder folder;
+  const CliRun run = testing::runProgram(LUMENDRIFT_MAKE_SAMPLE, {folder / "sample.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Image drawn = readImage(folder / "sample.png");
+  const Image bundled = readImage(LUMENDRIFT_SAMPLE_IMAGE);
+  EXPECT_EQ(bundled.width, 1200);
+  EXPECT_EQ(bundled.height, 800);
+  EXPECT_TRUE(drawn.pixels == bundled.pixels) << "rerun make_sample to refresh resources/sample/sample.png";
+}
+#endif
+
+}  // namespace
+}  // namespace lumendrift

@@ -1,0 +1,56 @@
+// Image files for the tests, written straight through libpng, libtiff and libjpeg so that
+// they cover layouts the host itself never writes (16 bits, grey, palettes, planes, tiles).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumendrift::testing {
+
+struct PngFixture {
+  uint32_t width = 0, height = 0;
+  int bitDepth = 8;
+  int colourType = 2;                  // PNG_COLOR_TYPE_*
+  bool interlaced = false;
+  std::vector<uint8_t> rows{};           // the file's row bytes, 16-bit samples big-endian
+  std::vector<uint8_t> palette{};        // RGB triples
+  std::vector<uint8_t> paletteAlpha{};   // tRNS for palette entries
+  std::vector<uint8_t> iccProfile{};
+};
+void writePngFixture(const std::string& path, const PngFixture& fixture);
+
+struct TiffFixture {
+  uint32_t width = 0, height = 0;
+  uint16_t bits = 8, samplesPerPixel = 3, photometric = 2;  // PHOTOMETRIC_*
+  bool separatePlanes = false;
+  uint16_t extraSample = 0xffff;       // EXTRASAMPLE_* of the sample after the colour, or none
+  bool tiled = false;                  // 16 x 16 tiles
+  uint16_t compression = 1;            // COMPRESSION_*
+  std::vector<uint16_t> samples{};       // interleaved samples, one value each
+  std::vector<uint16_t> colourMap{};     // 3 x 2^bits entries for palette images
+  std::vector<uint8_t> iccProfile{};
+};
+void writeTiffFixture(const std::string& path, const TiffFixture& fixture);
+
+struct JpegFixture {
+  uint32_t width = 0, height = 0;
+  int components = 3;
+  int colourSpace = 2;                 // J_COLOR_SPACE of the input samples (JCS_RGB)
+  std::vector<uint8_t> samples{};
+  std::vector<uint8_t> iccProfile{};
+};
+void writeJpegFixture(const std::string& path, const JpegFixture& fixture);
+
+// An uncompressed 8-bit RGB TIFF, built byte by byte with its directory before the pixels
+// (libtiff puts it after them), so that cutting the file short cuts into the pixel data.
+std::vector<uint8_t> makeDirectoryFirstTiff(uint32_t width, uint32_t height);
+
+// A small ICC profile header (no tags) that libpng accepts: a monitor profile of the given
+// colour space ("RGB ", "GRAY"), padded to `size` bytes.
+std::vector<uint8_t> makeIccProfile(const char colourSpace[4], size_t size = 256);
+
+std::vector<uint8_t> readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace lumendrift::testing

@@ -1,0 +1,350 @@
+// Reading and writing image files: every supported layout arrives as 8-bit RGB(A) with the
+// right values, and what the host writes reads back unchanged.
+#include <fcntl.h>
+// jpeglib.h needs FILE declared before it.
+#include <cstdio>
+#include <jpeglib.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "fixture_files.h"
+#include "image_io/atomic_output.h"
+#include "image_io/image_file.h"
+#include "temp_folder.h"
+
+namespace lumendrift {
+namespace {
+
+using testing::TempFolder;
+
+Image makeImage(int32_t width, int32_t height, int32_t channels) {
+  Image image{width, height, channels, std::vector<uint8_t>(size_t(width) * height * channels), {}};
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = uint8_t(i * 37 + i / 5);
+  return image;
+}
+
+ImageStatus writeTo(const std::string& path, const Image& image, ImageFormat format, int quality = 92) {
+  return writeFileAtomically(path, [&](int fd) { return writeImage(fd, image, format, WriteOptions{quality}, path); });
+}
+
+Image readOk(const std::string& path) {
+  ImageResult<Image> result = readImageFile(path);
+  EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().message);
+  return result.ok() ? std::move(result.value()) : Image{};
+}
+
+std::vector<uint8_t> pixel(const Image& image, int32_t x, int32_t y) {
+  const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * image.channels];
+  return {p, p + image.channels};
+}
+
+TEST(ImageRounding, SixteenBitSamplesRoundToNearest) {
+  for (uint32_t v = 0; v <= 65535; ++v) ASSERT_EQ(reduce16(v), std::lround(v * 255.0 / 65535.0)) << v;
+  for (int bits : {1, 2, 4})
+    for (uint32_t v = 0; v < (1u << bits); ++v)
+      EXPECT_EQ(scaleSample(v, bits), std::lround(v * 255.0 / ((1 << bits) - 1))) << bits << " " << v;
+}
+
+TEST(ImageFormats, FileNamesChooseTheFormat) {
+  EXPECT_EQ(formatForFileName("a/b.png"), ImageFormat::png);
+  EXPECT_EQ(formatForFileName("B.PNG"), ImageFormat::png);
+  EXPECT_EQ(formatForFileName("x.jpg"), ImageFormat::jpeg);
+  EXPECT_EQ(formatForFileName("x.JPEG"), ImageFormat::jpeg);
+  EXPECT_EQ(formatForFileName("x.tif"), ImageFormat::tiff);
+  EXPECT_EQ(formatForFileName("x.tiff"), ImageFormat::tiff);
+  EXPECT_EQ(formatForFileName("x.bmp"), std::nullopt);
+  EXPECT_EQ(formatForFileName("png"), std::nullopt);
+  EXPECT_EQ(formatForFileName("dir.png/x"), std::nullopt);
+}
+
+// What the host writes in the lossless formats reads back bit for bit, alpha and profile too.
+TEST(ImageRoundTrip, LosslessFormatsKeepPixelsAlphaAndProfile) {
+  TempFolder folder;
+  for (ImageFormat format : {ImageFormat::png, ImageFormat::tiff})
+    for (int32_t channels : {3, 4}) {
+      Image image = makeImage(37, 21, channels);
+      image.iccProfile = testing::makeIccProfile("RGB ", 3000);
+      const std::string path = folder / (format == ImageFormat::png ? "out.png" : "out.tif");
+      ASSERT_EQ(writeTo(path, image, format), std::nullopt);
+      const Image back = readOk(path);
+      EXPECT_EQ(back.width, image.width);
+      EXPECT_EQ(back.height, image.height);
+      EXPECT_EQ(back.channels, channels);
+      EXPECT_EQ(back.pixels, image.pixels) << path << " " << channels;
+      EXPECT_EQ(back.iccProfile, image.iccProfile) << path;
+    }
+}
+
+TEST(ImageRoundTrip, JpegDropsAlphaAndKeepsALargeProfile) {
+  TempFolder folder;
+  Image image = makeImage(24, 16, 4);
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = i % 4 == 3 ? 7 : 128;  // flat grey, odd alpha
+  image.iccProfile = testing::makeIccProfile("RGB ", 100000);  // more than one marker holds
+  ASSERT_EQ(writeTo(folder / "out.jpg", image, ImageFormat::jpeg, 100), std::nullopt);
+  const Image back = readOk(folder / "out.jpg");
+  EXPECT_EQ(back.channels, 3);
+  EXPECT_EQ(back.iccProfile, image.iccProfile);
+  for (uint8_t v : back.pixels) EXPECT_NEAR(v, 128, 1);
+}
+
+TEST(ImageRoundTrip, NoProfileStaysNoProfile) {
+  TempFolder folder;
+  for (auto [name, format] : {std::pair{"a.png", ImageFormat::png}, {"a.jpg", ImageFormat::jpeg}, {"a.tif", ImageFormat::tiff}}) {
+    ASSERT_EQ(writeTo(folder / name, makeImage(5, 4, 3), format), std::nullopt);
+    EXPECT_TRUE(readOk(folder / name).iccProfile.empty()) << name;
+  }
+}
+
+// PNG layouts the host does not write itself.
+TEST(PngReading, GreyPaletteAndSixteenBitLayoutsBecomeEightBitRgb) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    testing::PngFixture fixture;
+    int32_t channels;
+    std::vector<std::vector<uint8_t>> firstPixels;  // x = 0, 1, ... of row 0
+  };
+  const Case cases[] = {
+      {"grey 8", {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY, .rows = {0, 128, 255}}, 3,
+       {{0, 0, 0}, {128, 128, 128}, {255, 255, 255}}},
+      {"grey 2", {.width = 4, .height = 1, .bitDepth = 2, .colourType = PNG_COLOR_TYPE_GRAY, .rows = {0b00011011}}, 3,
+       {{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}}},
+      {"grey alpha 8", {.width = 2, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY_ALPHA, .rows = {10, 200, 250, 0}}, 4,
+       {{10, 10, 10, 200}, {250, 250, 250, 0}}},
+      {"grey 16",
+       {.width = 3, .height = 1, .bitDepth = 16, .colourType = PNG_COLOR_TYPE_GRAY, .rows = {0x00, 0x80, 0x00, 0x81, 0xff, 0xff}},
+       3, {{0, 0, 0}, {1, 1, 1}, {255, 255, 255}}},
+      {"rgb 16",
+       {.width = 1, .height = 1, .bitDepth = 16, .colourType = PNG_COLOR_TYPE_RGB, .rows = {0x7f, 0xff, 0x80, 0x80, 0x01, 0x01}},
+       3, {{127, 128, 1}}},
+      {"rgba 16",
+       {.width = 1, .height = 1, .bitDepth = 16, .colourType = PNG_COLOR_TYPE_RGB_ALPHA,
+        .rows = {0, 0, 0xff, 0xff, 0x12, 0x34, 0x80, 0x00}},
+       4, {{0, 255, 18, 128}}},
+      {"palette",
+       {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_PALETTE, .rows = {2, 0, 1},
+        .palette = {10, 20, 30, 40, 50, 60, 70, 80, 90}},
+       3, {{70, 80, 90}, {10, 20, 30}, {40, 50, 60}}},
+      {"palette 4-bit with alpha",
+       {.width = 2, .height = 1, .bitDepth = 4, .colourType = PNG_COLOR_TYPE_PALETTE, .rows = {0x10},
+        .palette = {1, 2, 3, 4, 5, 6}, .paletteAlpha = {255, 9}},
+       4, {{4, 5, 6, 9}, {1, 2, 3, 255}}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder / "f.png";
+    testing::writePngFixture(path, c.fixture);
+    const Image image = readOk(path);
+    ASSERT_EQ(image.channels, c.channels) << c.name;
+    ASSERT_EQ(image.width, int32_t(c.fixture.width)) << c.name;
+    for (size_t x = 0; x < c.firstPixels.size(); ++x) EXPECT_EQ(pixel(image, int32_t(x), 0), c.firstPixels[x]) << c.name << " x=" << x;
+  }
+}
+
+TEST(PngReading, InterlacedFileMatchesItsPlainTwin) {
+  TempFolder folder;
+  testing::PngFixture plain{.width = 13, .height = 11, .colourType = PNG_COLOR_TYPE_RGB};
+  plain.rows.resize(13 * 11 * 3);
+  for (size_t i = 0; i < plain.rows.size(); ++i) plain.rows[i] = uint8_t(i * 11);
+  testing::PngFixture interlaced = plain;
+  interlaced.interlaced = true;
+  testing::writePngFixture(folder / "plain.png", plain);
+  testing::writePngFixture(folder / "interlaced.png", interlaced);
+  EXPECT_EQ(readOk(folder / "interlaced.png").pixels, plain.rows);
+  EXPECT_EQ(readOk(folder / "plain.png").pixels, plain.rows);
+}
+
+TEST(PngReading, GreyFileKeepsItsProfileForTheCallerToJudge) {
+  TempFolder folder;
+  testing::PngFixture fixture{.width = 1, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY, .rows = {77}};
+  fixture.iccProfile = testing::makeIccProfile("GRAY");
+  testing::writePngFixture(folder / "g.png", fixture);
+  const Image image = readOk(folder / "g.png");
+  EXPECT_EQ(image.iccProfile, fixture.iccProfile);
+  EXPECT_FALSE(iccProfileFitsRgb(image.iccProfile));
+  EXPECT_TRUE(iccProfileFitsRgb(testing::makeIccProfile("RGB ")));
+  EXPECT_TRUE(isGrey(image));
+}
+
+// The same 20 x 19 picture (wider and taller than one 16-pixel tile) in many TIFF layouts.
+TEST(TiffReading, LayoutsOfTheSamePictureReadTheSame) {
+  TempFolder folder;
+  constexpr uint32_t kWidth = 20, kHeight = 19;
+  auto rgbSample = [](uint32_t x, uint32_t y, int c) { return uint8_t(x * 12 + y * 5 + c * 70); };
+  auto alphaSample = [](uint32_t x, uint32_t y) { return uint8_t(255 - x * 3 - y); };
+  auto samples = [&](int spp, bool sixteen) {
+    std::vector<uint16_t> values;
+    for (uint32_t y = 0; y < kHeight; ++y)
+      for (uint32_t x = 0; x < kWidth; ++x)
+        for (int c = 0; c < spp; ++c) {
+          const uint8_t v = c < 3 ? rgbSample(x, y, c) : alphaSample(x, y);
+          values.push_back(sixteen ? uint16_t(v * 257) : v);
+        }
+    return values;
+  };
+  struct Case {
+    const char* name;
+    uint16_t bits, spp;
+    bool separate, tiled;
+    uint16_t compression, extra;
+  };
+  const Case cases[] = {
+      {"8-bit strips", 8, 3, false, false, COMPRESSION_NONE, 0xffff},
+      {"16-bit strips", 16, 3, false, false, COMPRESSION_NONE, 0xffff},
+      {"8-bit planes", 8, 3, true, false, COMPRESSION_LZW, 0xffff},
+      {"16-bit tiles", 16, 3, false, true, COMPRESSION_ADOBE_DEFLATE, 0xffff},
+      {"8-bit tiled planes with alpha", 8, 4, true, true, COMPRESSION_NONE, EXTRASAMPLE_UNASSALPHA},
+      {"16-bit alpha", 16, 4, false, false, COMPRESSION_LZW, EXTRASAMPLE_UNASSALPHA},
+      {"extra sample that is not alpha", 8, 4, false, false, COMPRESSION_NONE, EXTRASAMPLE_UNSPECIFIED},
+  };
+  for (const Case& c : cases) {
+    const testing::TiffFixture fixture{.width = kWidth, .height = kHeight, .bits = c.bits, .samplesPerPixel = c.spp,
+                                       .photometric = PHOTOMETRIC_RGB, .separatePlanes = c.separate,
+                                       .extraSample = c.extra, .tiled = c.tiled, .compression = c.compression,
+                                       .samples = samples(c.spp, c.bits == 16)};
+    testing::writeTiffFixture(folder / "f.tif", fixture);
+    const Image image = readOk(folder / "f.tif");
+    const bool alpha = c.extra == EXTRASAMPLE_UNASSALPHA;
+    ASSERT_EQ(image.channels, alpha ? 4 : 3) << c.name;
+    ASSERT_EQ(image.width, int32_t(kWidth)) << c.name;
+    ASSERT_EQ(image.height, int32_t(kHeight)) << c.name;
+    for (uint32_t y = 0; y < kHeight; ++y)
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        std::vector<uint8_t> expected{rgbSample(x, y, 0), rgbSample(x, y, 1), rgbSample(x, y, 2)};
+        if (alpha) expected.push_back(alphaSample(x, y));
+        ASSERT_EQ(pixel(image, int32_t(x), int32_t(y)), expected) << c.name << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(TiffReading, GreyPaletteAndPremultipliedPixels) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    testing::TiffFixture fixture;
+    std::vector<std::vector<uint8_t>> pixels;  // row 0
+  };
+  std::vector<uint16_t> map4(3 * 16, 0);
+  map4[3] = 65535, map4[16 + 3] = 32896, map4[32 + 3] = 257;  // entry 3: (255, 128, 1)
+  auto tiff = [](uint32_t width, uint16_t bits, uint16_t spp, uint16_t photometric, std::vector<uint16_t> samples) {
+    return testing::TiffFixture{.width = width, .height = 1, .bits = bits, .samplesPerPixel = spp,
+                                .photometric = photometric, .samples = std::move(samples)};
+  };
+  testing::TiffFixture greyAlpha = tiff(1, 8, 2, PHOTOMETRIC_MINISBLACK, {40, 90});
+  greyAlpha.extraSample = EXTRASAMPLE_UNASSALPHA;
+  testing::TiffFixture greyTiled = tiff(2, 4, 1, PHOTOMETRIC_MINISBLACK, {15, 5});
+  greyTiled.tiled = true;
+  testing::TiffFixture palette = tiff(2, 4, 1, PHOTOMETRIC_PALETTE, {3, 0});
+  palette.colourMap = map4;
+  testing::TiffFixture premultiplied = tiff(2, 8, 4, PHOTOMETRIC_RGB, {50, 100, 0, 100, 7, 7, 7, 0});
+  premultiplied.extraSample = EXTRASAMPLE_ASSOCALPHA;
+  const Case cases[] = {
+      {"grey 8", tiff(3, 8, 1, PHOTOMETRIC_MINISBLACK, {0, 99, 255}), {{0, 0, 0}, {99, 99, 99}, {255, 255, 255}}},
+      {"grey 16", tiff(2, 16, 1, PHOTOMETRIC_MINISBLACK, {128, 129}), {{0, 0, 0}, {1, 1, 1}}},
+      {"white is zero", tiff(2, 8, 1, PHOTOMETRIC_MINISWHITE, {0, 200}), {{255, 255, 255}, {55, 55, 55}}},
+      {"bilevel", tiff(3, 1, 1, PHOTOMETRIC_MINISBLACK, {1, 0, 1}), {{255, 255, 255}, {0, 0, 0}, {255, 255, 255}}},
+      {"grey 4 tiled", greyTiled, {{255, 255, 255}, {85, 85, 85}}},
+      {"grey with alpha", greyAlpha, {{40, 40, 40, 90}}},
+      {"palette 4", palette, {{255, 128, 1}, {0, 0, 0}}},
+      {"premultiplied", premultiplied, {{128, 255, 0, 100}, {0, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    testing::writeTiffFixture(folder / "f.tif", c.fixture);
+    const Image image = readOk(folder / "f.tif");
+    for (size_t x = 0; x < c.pixels.size(); ++x) EXPECT_EQ(pixel(image, int32_t(x), 0), c.pixels[x]) << c.name << " x=" << x;
+  }
+}
+
+TEST(TiffReading, UnsupportedKindsAreNamed) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    testing::TiffFixture fixture;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"cmyk", {.width = 1, .height = 1, .samplesPerPixel = 4, .photometric = PHOTOMETRIC_SEPARATED, .samples = {1, 2, 3, 4}},
+       "CMYK TIFF images are not supported"},
+      {"4-bit rgb", {.width = 1, .height = 1, .bits = 4, .samples = {1, 2, 3}}, "4-bit RGB TIFF images are not supported"},
+  };
+  for (const Case& c : cases) {
+    testing::writeTiffFixture(folder / "f.tif", c.fixture);
+    const ImageResult<Image> result = readImageFile(folder / "f.tif");
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_NE(result.error().message.find(c.message), std::string::npos) << result.error().message;
+  }
+}
+
+TEST(JpegReading, GreyBecomesRgbAndCmykIsRefused) {
+  TempFolder folder;
+  testing::writeJpegFixture(folder / "grey.jpg", {.width = 8, .height = 8, .components = 1, .colourSpace = JCS_GRAYSCALE,
+                                                 .samples = std::vector<uint8_t>(64, 90)});
+  const Image grey = readOk(folder / "grey.jpg");
+  EXPECT_EQ(grey.channels, 3);
+  EXPECT_TRUE(isGrey(grey));
+  EXPECT_NEAR(grey.pixels[0], 90, 1);
+
+  testing::writeJpegFixture(folder / "cmyk.jpg", {.width = 8, .height = 8, .components = 4, .colourSpace = JCS_CMYK,
+                                                 .samples = std::vector<uint8_t>(256, 40)});
+  const ImageResult<Image> cmyk = readImageFile(folder / "cmyk.jpg");
+  ASSERT_FALSE(cmyk.ok());
+  EXPECT_NE(cmyk.error().message.find("CMYK JPEG images are not supported"), std::string::npos);
+}
+
+// The file appears whole or not at all, and a failed write leaves an existing file alone.
+TEST(AtomicOutput, FailedWriteLeavesNothingAndKeepsTheOldFile) {
+  TempFolder folder;
+  const std::string target = folder / "out.png";
+  testing::writeBytes(target, {'o', 'l', 'd'});
+  int seen = -1;
+  const ImageStatus status = writeFileAtomically(target, [&](int fd) -> ImageStatus {
+    seen = fd;
+    EXPECT_EQ(write(fd, "partial", 7), 7);
+    return ImageError{"the writer gave up"};
+  });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->message, "the writer gave up");
+  EXPECT_GE(seen, 0);
+  EXPECT_EQ(testing::readBytes(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(folder.names(), std::set<std::string>{"out.png"});
+}
+
+TEST(AtomicOutput, ReplacesTheFileAndKeepsItsPermissions) {
+  TempFolder folder;
+  const std::string target = folder / "out.bin";
+  testing::writeBytes(target, {'o', 'l', 'd'});
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  const ImageStatus status = writeFileAtomically(target, [](int fd) -> ImageStatus {
+    EXPECT_EQ(write(fd, "new", 3), 3);
+    return std::nullopt;
+  });
+  EXPECT_EQ(status, std::nullopt);
+  EXPECT_EQ(testing::readBytes(target), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  struct stat info;
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(folder.names(), std::set<std::string>{"out.bin"});
+
+  // A new file gets the permissions the umask allows.
+  const mode_t mask = umask(022);
+  ASSERT_EQ(writeFileAtomically(folder / "fresh.bin", [](int) -> ImageStatus { return std::nullopt; }), std::nullopt);
+  umask(mask);
+  ASSERT_EQ(stat((folder / "fresh.bin").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST(AtomicOutput, MissingFolderIsReportedBeforeWriting) {
+  TempFolder folder;
+  const ImageStatus status = checkOutputFolder(folder / "absent/out.png");
+  ASSERT_TRUE(status);
+  EXPECT_NE(status->message.find("No such file or directory"), std::string::npos) << status->message;
+  EXPECT_EQ(checkOutputFolder(folder / "out.png"), std::nullopt);
+  EXPECT_TRUE(checkOutputFolder(folder.path().string()));  // the target is a folder
+}
+
+}  // namespace
+}  // namespace lumendrift
