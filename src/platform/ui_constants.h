@@ -14,7 +14,8 @@
 #endif
 #include <windows.h>
 #else
-namespace lumendrift {
+// The standard dialog command identifiers IDOK and IDCANCEL are the message box's answers.
+#include "platform/message_box.h"
 
 // Window messages.
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
@@ -51,10 +52,6 @@ inline constexpr std::uint32_t MK_SHIFT = 0x0004;
 inline constexpr std::uint32_t MK_CONTROL = 0x0008;
 inline constexpr std::uint32_t MK_MBUTTON = 0x0010;
 
-// Standard dialog command identifiers.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-
 // Window and dialog styles.
 inline constexpr std::uint32_t WS_POPUP = 0x80000000u;
 inline constexpr std::uint32_t WS_VISIBLE = 0x10000000u;
@@ -72,8 +69,6 @@ inline constexpr int OPAQUE = 2;
 // Device capabilities.
 inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
-
-}  // namespace lumendrift
 #endif
 
 namespace lumendrift {

@@ -1,20 +1,20 @@
-// Opaque handles of the windowing and drawing seam, and the small records shared by its
+// Opaque handles of the drawing seam (windows are platform/window_handle.h), and the small records shared by its
 // operations. Each implementation completes the handle types in its own way (the Windows one
 // casts its own handles to them, the portable one defines the objects behind them).
 #pragma once
 
 #include <cstdint>
 
+#include "platform/window_handle.h"
+
 namespace lumendrift {
 
-struct WindowObject;
 struct SurfaceObject;
 struct BitmapObject;
 struct FontObject;
 struct CursorObject;
 struct InstanceObject;
 
-using WindowHandle = WindowObject*;      // a window or dialog
 using SurfaceHandle = SurfaceObject*;    // a drawing surface: a window's or a memory one
 using BitmapHandle = BitmapObject*;      // a bitmap that can be selected into a memory surface
 using FontHandle = FontObject*;

@@ -35,6 +35,8 @@ struct BitmapObject {
 };
 
 struct FontObject;
+struct PlatformWindow;
+using WindowObject = PlatformWindow;
 
 struct SurfaceObject {
   WindowObject* window = nullptr;  // set for a window's surface
@@ -50,7 +52,7 @@ struct Timer {
   std::uint32_t due = 0;
 };
 
-struct WindowObject {
+struct PlatformWindow {
   Rect screenClient;  // client area in screen coordinates
   Rect frame;         // frame sizes left, top, right, bottom
   std::unique_ptr<BitmapObject> client;

@@ -1,0 +1,10 @@
+#include "toolkit/toolkit_state.h"
+
+namespace lumendrift {
+
+ToolkitState& toolkitState() {
+  static ToolkitState state;
+  return state;
+}
+
+}  // namespace lumendrift
