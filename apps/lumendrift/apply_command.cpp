@@ -41,7 +41,8 @@ class CommandLineHost final : public FinalRenderHost {
     ++polls_;
     const int32_t pass = std::min((polls_ - 1) / pollsPerPass_ + 1, kPassCount);
     bar_.update(double(polls_) / (double(pollsPerPass_) * kPassCount),
-                "Rendering, pass " + std::to_string(pass) + "/" + std::to_string(kPassCount));
+                "Rendering, pass " + std::string(pass < 10 ? " " : "") + std::to_string(pass) + "/" +
+                    std::to_string(kPassCount));
   }
 
  private:
@@ -86,6 +87,8 @@ ImageError tooLarge(const std::string& path, const Image& image) {
   return fileError(path, "image too large to render (" + std::to_string(image.width) + " x " +
                              std::to_string(image.height) + " pixels)");
 }
+
+int interrupted() { return failWith(kExitSignal + interruptSignal(), "interrupted; nothing written"); }
 
 int renderAndWrite(const ApplyOptions& options, const PresetBlob& record, ImageFormat format) {
   ImageResult<Image> read = readImageFile(options.input);
@@ -132,7 +135,7 @@ int renderAndWrite(const ApplyOptions& options, const PresetBlob& record, ImageF
   const int16_t result =
       renderFinal(*state, record.data(), host, renderScaleFor(image.width, image.height), renderHost);
   bar.clear();
-  if (result == kRenderAborted || interruptRequested()) return failWith(kExitInterrupted, "interrupted; nothing written");
+  if (result == kRenderAborted || interruptRequested()) return interrupted();
   if (result != kRenderDone) return failWith(kExitFailure, "the render failed (code " + std::to_string(result) + ")");
 
   // The render's buffers are not needed while the file is written.
@@ -145,7 +148,7 @@ int renderAndWrite(const ApplyOptions& options, const PresetBlob& record, ImageF
     if (!status && interruptRequested()) return ImageError{"interrupted"};
     return status;
   });
-  if (interruptRequested()) return failWith(kExitInterrupted, "interrupted; nothing written");
+  if (interruptRequested()) return interrupted();
   if (written) return failWith(kExitFailure, written->message);
   return kExitSuccess;
 }

@@ -4,7 +4,7 @@
 
 namespace lumendrift {
 
-int failWith(ExitCode code, const std::string& message) {
+int failWith(int code, const std::string& message) {
   std::fprintf(stderr, "lumendrift: %s\n", message.c_str());
   return code;
 }

@@ -8,7 +8,7 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 struct sigaction previousInt, previousTerm;
 
-void onSignal(int) { interrupted = 1; }
+void onSignal(int signal) { interrupted = signal; }
 
 }  // namespace
 
@@ -28,5 +28,7 @@ InterruptCatcher::~InterruptCatcher() {
 }
 
 bool interruptRequested() { return interrupted != 0; }
+
+int interruptSignal() { return interrupted; }
 
 }  // namespace lumendrift

@@ -17,4 +17,7 @@ class InterruptCatcher {
 // True once a caught signal arrived.
 bool interruptRequested();
 
+// The number of the signal that arrived, 0 before any.
+int interruptSignal();
+
 }  // namespace lumendrift

@@ -6,7 +6,8 @@
 
 #include "apply_command.h"
 #include "exit_status.h"
-#include "field_assignment.h"
+#include "effect/effect_settings.h"
+#include "presets/builtin_presets.h"
 #include "presets_command.h"
 
 namespace {
@@ -16,10 +17,23 @@ using namespace lumendrift;
 const char* const kExitStatusHelp =
     "Exit status: 0 success; 1 failure (a file could not be read or written, the image is too\n"
     "large, the render failed); 2 usage error (bad option, unknown preset or field, value out\n"
-    "of range, unknown output format); 130 interrupted.";
+    "of range, unknown output format); 128 + N interrupted by signal N (130 for Ctrl-C).";
+
+// "  saturation 0-127, preview 0-3, ..." wrapped to fit a terminal.
+std::string fieldRanges() {
+  constexpr size_t kWidth = 90;
+  std::string text, line = " ";
+  for (int field = 0; field < kFieldCount; ++field) {
+    const std::string item = " " + std::string(fieldName(field)) + " 0-" + std::to_string(fieldMaximum(field)) +
+                             (field + 1 < kFieldCount ? "," : "");
+    if (line.size() + item.size() > kWidth) text += line + "\n", line = " ";
+    line += item;
+  }
+  return text + line;
+}
 
 std::string applyFooter() {
-  return "Fields for --set (a whole number from 0 to the field's maximum):\n  " + fieldNameList() +
+  return "Fields for --set, with the values they take (the names in any case):\n" + fieldRanges() +
          "\nSee 'lumendrift presets show NAME' for a preset's values.\n\n"
          "The input may be PNG, JPEG or TIFF, 8 or 16 bits per sample, grey or colour, with or\n"
          "without alpha; the output is 8-bit, written in the format OUT's extension names (.png,\n"
@@ -38,7 +52,9 @@ int run(int argc, char** argv) {
   CLI::App* applyCommand = app.add_subcommand("apply", "Apply the effect to an image file");
   applyCommand->add_option("IN", apply.input, "Input image (PNG, JPEG or TIFF)")->required();
   applyCommand->add_option("OUT", apply.output, "Output image; its extension chooses the format")->required();
-  applyCommand->add_option("-p,--preset", apply.preset, "Built-in preset to start from (default: Crayon Soft)")
+  applyCommand->add_option("-p,--preset", apply.preset,
+                           "Built-in preset to start from, by name in any case (default: " +
+                               std::string(defaultPreset().displayName) + ")")
       ->type_name("NAME");
   applyCommand->add_option("-s,--set", apply.assignments, "Change one field of the setting, e.g. radius1=80")
       ->type_name("FIELD=VALUE")
@@ -46,10 +62,9 @@ int run(int argc, char** argv) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   applyCommand->add_option("-m,--mask", apply.mask, "Greyscale selection mask of the image's size")
       ->type_name("MASKFILE");
-  applyCommand->add_option("-q,--quality", apply.quality, "JPEG output quality")
-      ->type_name("1-100")
-      ->check(CLI::Range(1, 100))
-      ->capture_default_str();
+  applyCommand->add_option("-q,--quality", apply.quality, "JPEG output quality, 1 to 100 (default 92)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 100).description(""));
   applyCommand->add_flag("--quiet", apply.quiet, "No progress bar");
   applyCommand->footer(applyFooter());
 
