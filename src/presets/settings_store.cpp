@@ -1,0 +1,78 @@
+#include "presets/settings_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "effect/field_packing.h"
+#include "host/host_constants.h"
+#include "presets/builtin_presets.h"
+#include "presets/load_preset_entry.h"
+#include "presets/preset_blob.h"
+#include "platform/registry_codes.h"
+#include "presets/preset_value_access.h"
+#include "presets/scripting_parameters.h"
+
+namespace lumendrift {
+namespace {
+
+// Our records are 64 bytes; a store is never asked for more than its buffer holds.
+int32_t usableLength(int32_t length) {
+  return length > 0 && static_cast<size_t>(length) <= kCurrentCapacity ? length : static_cast<int32_t>(kPresetLength);
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(FilterRecord* hostRecord, const char* path, uint8_t tag, uint8_t version,
+                             const uint8_t* layout, int32_t recordLength)
+    : fieldLayout(layout),
+      host(hostRecord),
+      productTag(tag),
+      formatVersion(version),
+      length(usableLength(recordLength)) {
+  if (host != nullptr) renderPlanes = host->planes;
+  if (path != nullptr) std::strncpy(keyPath, path, kKeyPathCapacity - 1);
+  // The setting when nothing below provides one: the preset the dialog's list shows first.
+  const PresetBlob fallback = builtinPresetBlob(defaultPreset());
+  std::memcpy(current, fallback.data(), fallback.bytes.size());
+  loadStartSetting();
+  previewScale = 1.0f;
+}
+
+void SettingsStore::loadStartSetting() {
+  const auto size = static_cast<uint32_t>(length);
+  uint8_t candidate[kCurrentCapacity] = {};
+  if (savingOn()) {
+    char name[] = "Last Used";
+    if (presetValueAccess(keyPath, name, candidate, kPresetValueNamed, size) != ERROR_SUCCESS)
+      std::memset(candidate, 0, sizeof candidate);
+  }
+
+  if (host != nullptr && host->descriptorParameters != nullptr) {
+    if (host->descriptorParameters->playInfo == plugInDialogDisplay) dialogWanted = 1;
+    uint8_t scripted[kCurrentCapacity] = {};
+    if (readScriptedRecord(*host, scripted, size) && presetIntact(scripted, size, productTag) &&
+        acceptPreset(productTag, scripted, size)) {
+      // Stored as received (after the upgrade), so that the dialog starts from it too.
+      if (savingOn()) writePresetValue(keyPath, kLastUsedValue, scripted, size);
+      std::memcpy(candidate, scripted, sizeof candidate);
+    }
+  }
+
+  if (presetIntact(candidate, size, productTag) && acceptPreset(productTag, candidate, size)) {
+    std::memcpy(current, candidate, size);
+    return;
+  }
+  loadPresetEntry(*this, 0);
+}
+
+void SettingsStore::saveLastUsed() {
+  // The entry empties the rectangles only after a successful run.
+  if (host == nullptr || host->inRect.right != 0) return;
+  setRecordBit(current, kMarkerBit, false);
+  sealPreset(current, productTag, formatVersion, static_cast<size_t>(length));
+  if (!savingOn()) return;
+  writePresetValue(keyPath, kLastUsedValue, current, static_cast<uint32_t>(length));
+  writeScriptedRecord(*host, current, static_cast<size_t>(length));
+}
+
+}  // namespace lumendrift
