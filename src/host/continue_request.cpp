@@ -1,0 +1,101 @@
+#include "host/continue_request.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "effect/effect_settings.h"
+#include "effect/render_driver.h"
+#include "effect/render_setup.h"
+#include "host/filter_dialog_step.h"
+#include "host/host_constants.h"
+#include "host/host_render_adapter.h"
+#include "presets/preset_blob.h"
+#include "presets/settings_store.h"
+
+namespace lumendrift {
+namespace {
+
+inline constexpr int32_t kFinalPassCount = 10;
+inline constexpr int32_t kNoSelectionBackInRun = 9;
+
+bool imageMissing(const FilterRecord& record) {
+  return record.inData == nullptr || record.outData == nullptr || (record.haveMask && record.maskData == nullptr);
+}
+
+// The buffers of the start request must cover the image the host hands over now.
+bool buffersFit(const FilterRecord& record, const PluginState& state) {
+  const int64_t width = record.imageSize.h;
+  const int64_t height = record.imageSize.v;
+  return state.buffers.allocated() && width > 0 && height > 0 && width * height <= state.bufferPixels;
+}
+
+std::unique_ptr<RenderState> newRenderState(SettingsStore& store, const PluginState& state) {
+  std::unique_ptr<RenderState> renderState(new (std::nothrow) RenderState);
+  if (!renderState) return nullptr;
+  renderState->store = &store;
+  store.renderState = renderState.get();
+  renderState->historyPos = 0;
+  renderState->historyTop = 0;
+  std::memset(renderState->lastRendered, 0xFF, static_cast<size_t>(store.length));
+  renderState->passCount = kFinalPassCount;
+  renderState->runCounter = state.runCounter;
+  renderState->buffers = state.buffers.views();
+  return renderState;
+}
+
+WindowHandle hostWindow(const FilterRecord& record) {
+  return record.platformData != nullptr ? windowFromHost(record.platformData->hwnd) : nullptr;
+}
+
+void runDialogIfWanted(FilterRecord& record, PluginState& state, SettingsStore& store, RenderState& renderState) {
+  if (store.dialogWanted == 0 && state.showDialog != 1) return;
+  state.showDialog = 0;
+  if (FilterDialogStep step = filterDialogStep()) {
+    FilterDialogRun run{store, renderState, state.moduleInstance, hostWindow(record), state.dialogContext};
+    renderState.dialogOpen = true;
+    state.resultCode = step(run);
+    renderState.dialogOpen = false;
+  }
+}
+
+}  // namespace
+
+OSErr continueRequest(FilterRecord& record, PluginState& state) {
+  state.runCounter = (state.runCounter + 1) & 15;
+  if (imageMissing(record) || !buffersFit(record, state)) return memFullErr;
+
+  SettingsStore store(&record, kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout,
+                      static_cast<int32_t>(kPresetLength));
+  store.renderPlanes = state.planeCount;
+  store.previewScale = renderScaleFor(record.imageSize.h, record.imageSize.v);
+  store.noSelectionBack = kNoSelectionBackInRun;
+
+  std::unique_ptr<RenderState> renderState = newRenderState(store, state);
+  if (!renderState) return memFullErr;
+  state.renderState = renderState.get();
+
+  state.resultCode = noErr;
+  runDialogIfWanted(record, state, store, *renderState);
+  state.dialogContext = nullptr;
+
+  if (state.resultCode == noErr) {
+    HostRenderAdapter host(record);
+    state.resultCode = renderFinal(*renderState, store.current, hostImageOf(record, store.renderPlanes),
+                                   store.previewScale, host);
+  }
+
+  store.renderState = nullptr;
+  state.renderState = nullptr;
+  renderState.reset();
+
+  if (state.resultCode == noErr) {
+    record.inRect = host::Rect{0, 0, 0, 0};
+    record.outRect = host::Rect{0, 0, 0, 0};
+    record.maskRect = host::Rect{0, 0, 0, 0};
+  }
+  store.saveLastUsed();
+  return state.resultCode;
+}
+
+}  // namespace lumendrift

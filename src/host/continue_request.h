@@ -1,0 +1,13 @@
+#pragma once
+
+#include "host/filter_record.h"
+#include "host/plugin_state.h"
+
+namespace lumendrift {
+
+// The whole run: the settings to start from, the dialog when asked for, the final render
+// over the host's image, and the setting saved and handed back when the run succeeded.
+// Returns 0, -108 (missing image or buffers) or -128 (cancelled or aborted).
+OSErr continueRequest(FilterRecord& record, PluginState& state);
+
+}  // namespace lumendrift

@@ -1,0 +1,50 @@
+#include "host/entry.h"
+
+#include <new>
+
+#include "host/continue_request.h"
+#include "host/filter_record.h"
+#include "host/host_constants.h"
+#include "host/plugin_state.h"
+#include "host/start_request.h"
+
+namespace lumendrift {
+namespace {
+
+OSErr dispatch(int16_t selector, void* parameterBlock, PluginState& state) {
+  auto* record = static_cast<FilterRecord*>(parameterBlock);
+  switch (selector) {
+    case filterSelectorParameters:
+      state.showDialog = 1;
+      return noErr;
+    case filterSelectorStart:
+      return record != nullptr ? startRequest(*record, state) : memFullErr;
+    case filterSelectorContinue:
+      return record != nullptr ? continueRequest(*record, state) : memFullErr;
+    case filterSelectorFinish:
+      state.buffers.release();
+      state.bufferPixels = 0;
+      return noErr;
+    default:  // about, prepare and whatever a newer host may send
+      return noErr;
+  }
+}
+
+}  // namespace
+}  // namespace lumendrift
+
+extern "C" void LUMENDRIFT_HOST_CALL ENTRYPOINT(int16_t selector, void* parameterBlock, intptr_t* /*data*/,
+                                                int16_t* result) {
+  using namespace lumendrift;
+  PluginState& state = pluginState();
+  state.resultCode = noErr;
+  // The host is a C caller: nothing may be thrown past this point.
+  try {
+    state.resultCode = dispatch(selector, parameterBlock, state);
+  } catch (...) {
+    state.renderState = nullptr;
+    state.dialogContext = nullptr;
+    state.resultCode = memFullErr;
+  }
+  if (result != nullptr) *result = state.resultCode;
+}
