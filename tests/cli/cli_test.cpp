@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
+#include <sstream>
 
 #include "cli_run.h"
 #include "effect/render_driver.h"
@@ -52,6 +52,14 @@ Image readImage(const std::string& path) {
   return std::move(result.value());
 }
 
+// Runs of blanks become one, for comparing tables whatever their column widths.
+std::string squeezeBlanks(const std::string& text) {
+  std::string result;
+  for (char c : text)
+    if (c != ' ' || result.empty() || result.back() != ' ') result += c;
+  return result;
+}
+
 std::vector<uint8_t> firstBytes(const std::vector<uint8_t>& bytes, size_t count) {
   return {bytes.begin(), bytes.begin() + std::min(count, bytes.size())};
 }
@@ -81,6 +89,7 @@ class CliFiles : public ::testing::Test {
     const std::vector<uint8_t> plainTiff = testing::makeDirectoryFirstTiff(40, 30);
     testing::writeBytes(folder / "plain.tif", plainTiff);
     testing::writeBytes(folder / "cut-pixels.tif", firstBytes(plainTiff, plainTiff.size() - 100));
+    testing::writeBytes(folder / "huge.png", testing::makePngHeader(9000000, 2));
     const std::string text = "this is not a picture\n";
     testing::writeBytes(folder / "text.png", {text.begin(), text.end()});
     testing::writeBytes(folder / "empty.png", {});
@@ -123,6 +132,8 @@ TEST_F(CliFiles, FailuresSayWhatIsWrongInOneLineAndLeaveNoFile) {
       {"TIFF cut in half", {"apply", "{d}/half.tif", "{d}/out.png"}, 1, "'{d}/half.tif': cannot decode the TIFF file"},
       {"TIFF with its pixels cut short", {"apply", "{d}/cut-pixels.tif", "{d}/out.png"}, 1,
        "'{d}/cut-pixels.tif': cannot decode the TIFF file (Read error on strip 0"},
+      {"image too large", {"apply", "{d}/huge.png", "{d}/out.png"}, 1,
+       "'{d}/huge.png': image too large (9000000 x 2 pixels; each side may be at most 8388608)"},
       {"CMYK JPEG", {"apply", "{d}/cmyk.jpg", "{d}/out.png"}, 1, "'{d}/cmyk.jpg': CMYK JPEG images are not supported"},
       {"unknown preset", {"apply", "{d}/in.png", "{d}/out.png", "--preset", "Neon Lights"}, 2,
        "unknown preset 'Neon Lights'"},
@@ -224,6 +235,35 @@ TEST_F(CliFiles, InputMayBeReplacedByItsOwnResult) {
   EXPECT_NE(readImage(folder / "in.png").pixels, makePicture(40, 30).pixels);
 }
 
+TEST(CliRender, KeepsTheColourProfileInEveryFormat) {
+  TempFolder folder;
+  Image picture = makePicture(30, 20);
+  picture.iccProfile = testing::makeIccProfile("RGB ", 1000);
+  writeImageFile(folder / "in.tif", picture);
+  for (const char* output : {"out.png", "out.jpg", "out.tif"}) {
+    const CliRun run = lumendrift({"apply", folder / "in.tif", folder / output});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readImage(folder / output).iccProfile, picture.iccProfile) << output;
+  }
+}
+
+// A grey file's profile describes grey pixels; once they are RGB it would mislead, so it is
+// left out, and the user is told.
+TEST(CliRender, GreyProfileIsLeftOutWithAWarning) {
+  TempFolder folder;
+  testing::PngFixture grey{.width = 8, .height = 6, .colourType = 0 /* grey */, .rows = std::vector<uint8_t>(48, 100)};
+  grey.iccProfile = testing::makeIccProfile("GRAY");
+  testing::writePngFixture(folder / "grey.png", grey);
+  const CliRun run = lumendrift({"apply", folder / "grey.png", folder / "out.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("warning: '" + folder / "grey.png" + "': its colour profile does not describe RGB pixels"),
+            std::string::npos)
+      << run.err;
+  const Image result = readImage(folder / "out.png");
+  EXPECT_EQ(result.channels, 3);
+  EXPECT_TRUE(result.iccProfile.empty());
+}
+
 // The render the program runs is the engine's final render of the chosen record with the
 // entry's render factor and run counter: checked on an image wider than 600 pixels, where
 // the factor exceeds 1.
@@ -310,13 +350,13 @@ TEST(CliPresets, ListShowsEveryPresetWithItsValues) {
   std::getline(lines, header);
   std::string expectedHeader = "preset";
   for (int field = 0; field < kFieldCount; ++field) expectedHeader += std::string(" ") + std::string(fieldName(field));
-  EXPECT_EQ(std::regex_replace(header, std::regex(" +"), " "), expectedHeader);
+  EXPECT_EQ(squeezeBlanks(header), expectedHeader);
   for (const BuiltinPreset& preset : builtinPresets()) {
     std::string line;
     ASSERT_TRUE(std::getline(lines, line));
     std::string expected(preset.displayName);
     for (int32_t value : preset.values) expected += " " + std::to_string(value);
-    EXPECT_EQ(std::regex_replace(line, std::regex(" +"), " "), expected);
+    EXPECT_EQ(squeezeBlanks(line), expected);
   }
   std::string rest;
   EXPECT_FALSE(std::getline(lines, rest)) << rest;
@@ -329,8 +369,8 @@ TEST(CliPresets, ShowPrintsNamesFieldsAndTheRecordInHex) {
   EXPECT_NE(run.out.find("resource: NEON_LIGHT\n"), std::string::npos);
   const BuiltinPreset& neon = *findBuiltinPreset("NEON_LIGHT");
   for (int field = 0; field < kFieldCount; ++field) {
-    const std::regex line("\n" + std::string(fieldName(field)) + " *= " + std::to_string(neon.values[field]) + "\n");
-    EXPECT_TRUE(std::regex_search(run.out, line)) << fieldName(field);
+    const std::string line = "\n" + std::string(fieldName(field)) + " = " + std::to_string(neon.values[field]) + "\n";
+    EXPECT_NE(squeezeBlanks(run.out).find(line), std::string::npos) << line;
   }
   const PresetBlob blob = builtinPresetBlob(neon);
   std::string hex;

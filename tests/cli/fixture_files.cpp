@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 namespace lumendrift::testing {
 namespace {
@@ -216,6 +217,28 @@ std::vector<uint8_t> makeDirectoryFirstTiff(uint32_t width, uint32_t height) {
   put32(0);  // no further directory
   put16(8), put16(8), put16(8);
   for (uint32_t i = 0; i < width * height * 3; ++i) bytes.push_back(uint8_t(i * 7));
+  return bytes;
+}
+
+std::vector<uint8_t> makePngHeader(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto chunk = [&](const char* type, std::vector<uint8_t> data) {
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    std::vector<uint8_t> length(4), crc(4);
+    putBigEndian(length, 0, uint32_t(data.size()));
+    putBigEndian(crc, 0, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+    bytes.insert(bytes.end(), length.begin(), length.end());
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    bytes.insert(bytes.end(), crc.begin(), crc.end());
+  };
+  std::vector<uint8_t> header(13, 0);
+  putBigEndian(header, 0, width);
+  putBigEndian(header, 4, height);
+  header[8] = 8;  // bit depth
+  header[9] = 2;  // RGB
+  chunk("IHDR", header);
+  chunk("IDAT", {});
   return bytes;
 }
 

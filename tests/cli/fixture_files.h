@@ -46,6 +46,10 @@ void writeJpegFixture(const std::string& path, const JpegFixture& fixture);
 // (libtiff puts it after them), so that cutting the file short cuts into the pixel data.
 std::vector<uint8_t> makeDirectoryFirstTiff(uint32_t width, uint32_t height);
 
+// The start of an RGB PNG file that declares width x height pixels, up to its first (empty)
+// data chunk: enough for a reader to learn the size.
+std::vector<uint8_t> makePngHeader(uint32_t width, uint32_t height);
+
 // A small ICC profile header (no tags) that libpng accepts: a monitor profile of the given
 // colour space ("RGB ", "GRAY"), padded to `size` bytes.
 std::vector<uint8_t> makeIccProfile(const char colourSpace[4], size_t size = 256);
