@@ -1,8 +1,12 @@
 #include "apply_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "effect/render_driver.h"
 #include "effect/render_setup.h"
@@ -53,9 +57,9 @@ class CommandLineHost final : public FinalRenderHost {
 
 // The packed record of the chosen preset with the --set changes, or a usage error.
 std::optional<PresetBlob> settingsRecord(const ApplyOptions& options, int& exitCode) {
-  const BuiltinPreset* preset = options.preset.empty() ? &defaultPreset() : findBuiltinPreset(options.preset);
+  const BuiltinPreset* preset = options.preset ? findBuiltinPreset(*options.preset) : &defaultPreset();
   if (!preset) {
-    exitCode = failWith(kExitUsage, "unknown preset '" + options.preset + "' (see 'lumendrift presets')");
+    exitCode = failWith(kExitUsage, "unknown preset '" + *options.preset + "' (see 'lumendrift presets')");
     return std::nullopt;
   }
   EffectSettings settings = unpackPreset(builtinPresetBlob(*preset));
@@ -148,8 +152,8 @@ int renderAndWrite(const ApplyOptions& options, const PresetBlob& record, ImageF
     if (!status && interruptRequested()) return ImageError{"interrupted"};
     return status;
   });
-  if (interruptRequested()) return interrupted();
-  if (written) return failWith(kExitFailure, written->message);
+  // An interrupt that came after the rename changes nothing: the file is complete.
+  if (written) return interruptRequested() ? interrupted() : failWith(kExitFailure, written->message);
   return kExitSuccess;
 }
 

@@ -2,6 +2,7 @@
 // preset and field changes, and writes the result in the format OUT's name asks for.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace lumendrift {
 struct ApplyOptions {
   std::string input;
   std::string output;
-  std::string preset;                    // display or resource name; empty: the default preset
+  std::optional<std::string> preset;     // display or resource name; none: the default preset
   std::vector<std::string> assignments;  // "FIELD=VALUE"
   std::string mask;                      // greyscale selection mask file; empty: none
   int quality = 92;                      // JPEG output quality

@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "apply_command.h"
-#include "exit_status.h"
 #include "effect/effect_settings.h"
+#include "exit_status.h"
 #include "presets/builtin_presets.h"
 #include "presets_command.h"
 
@@ -52,7 +52,8 @@ int run(int argc, char** argv) {
   CLI::App* applyCommand = app.add_subcommand("apply", "Apply the effect to an image file");
   applyCommand->add_option("IN", apply.input, "Input image (PNG, JPEG or TIFF)")->required();
   applyCommand->add_option("OUT", apply.output, "Output image; its extension chooses the format")->required();
-  applyCommand->add_option("-p,--preset", apply.preset,
+  std::string presetChoice;
+  CLI::Option* presetOption = applyCommand->add_option("-p,--preset", presetChoice,
                            "Built-in preset to start from, by name in any case (default: " +
                                std::string(defaultPreset().displayName) + ")")
       ->type_name("NAME");
@@ -82,7 +83,10 @@ int run(int argc, char** argv) {
     return code == 0 ? kExitSuccess : kExitUsage;
   }
 
-  if (applyCommand->parsed()) return runApply(apply);
+  if (applyCommand->parsed()) {
+    if (presetOption->count() > 0) apply.preset = presetChoice;
+    return runApply(apply);
+  }
   if (showCommand->parsed()) return showPreset(presetName, stdout);
   return listPresets(stdout);
 }

@@ -137,6 +137,7 @@ TEST_F(CliFiles, FailuresSayWhatIsWrongInOneLineAndLeaveNoFile) {
       {"CMYK JPEG", {"apply", "{d}/cmyk.jpg", "{d}/out.png"}, 1, "'{d}/cmyk.jpg': CMYK JPEG images are not supported"},
       {"unknown preset", {"apply", "{d}/in.png", "{d}/out.png", "--preset", "Neon Lights"}, 2,
        "unknown preset 'Neon Lights'"},
+      {"empty preset name", {"apply", "{d}/in.png", "{d}/out.png", "--preset", ""}, 2, "unknown preset ''"},
       {"unknown field", {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius3=5"}, 2, "unknown field 'radius3' (fields: saturation,"},
       {"seven-bit field too large", {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius1=128"}, 2,
        "field radius1: 128 is out of range (allowed: 0 to 127)"},
