@@ -28,7 +28,7 @@ constexpr std::uint32_t kGridStripNumber = 300;  // made here from the line mode
 
 bool galleryBitmaps(const portable::BitmapProvider& artwork, std::uint32_t number, portable::Picture& picture) {
   if (number != kGridStripNumber) return artwork(number, picture);
-  // Eight 26 x 26 cells: the four line mode cells and the six colorize cells' first two, framed.
+  // Eight 26 x 26 cells: the four line mode cells and four of the colorize cells, on the skin.
   portable::Picture stars, modes, skin;
   if (!artwork(250, stars) || !artwork(251, modes) || !artwork(117, skin)) return false;
   picture = {104, 52, std::vector<Colour>(104 * 52)};
@@ -38,7 +38,8 @@ bool galleryBitmaps(const portable::BitmapProvider& artwork, std::uint32_t numbe
     const int cx = 26 * (k % 4), cy = 26 * (k / 4);
     const portable::Picture& from = k < 4 ? stars : modes;
     const int size = k < 4 ? 22 : 15;
-    const int sx = k < 4 ? 22 * k : 30 * (k - 4) / 2 * 2;
+    static const int colorizeCells[4] = {0, 1, 2, 4};
+    const int sx = k < 4 ? 22 * k : 15 * colorizeCells[k - 4];
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x)
         picture.pixels[(cy + (26 - size) / 2 + y) * 104 + cx + (26 - size) / 2 + x] = from.at(sx + x, y);
