@@ -1,0 +1,118 @@
+// The entry's seam for the filter dialog and its guarantees towards the host, with a stand-in
+// dialog step installed in the entry linked into this program.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+#include "engine_render.h"
+#include "host/filter_dialog_step.h"
+#include "host/host_constants.h"
+#include "host/plugin_state.h"
+#include "plugin_under_test.h"
+#include "presets/builtin_presets.h"
+#include "presets/preset_blob.h"
+#include "presets/settings_store.h"
+#include "settings_view.h"
+#include "test_host.h"
+
+namespace lumendrift::testing {
+namespace {
+
+std::function<int16_t(FilterDialogRun&)> dialogBehaviour;
+int dialogRuns = 0;
+
+int16_t standInDialog(FilterDialogRun& run) {
+  ++dialogRuns;
+  return dialogBehaviour ? dialogBehaviour(run) : noErr;
+}
+
+class EntrySeam : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    startWithEmptySettings();
+    dialogRuns = 0;
+    dialogBehaviour = nullptr;
+    setFilterDialogStep(&standInDialog);
+  }
+  void TearDown() override { setFilterDialogStep(nullptr); }
+};
+
+std::vector<uint8_t> blobOf(const char* presetName) {
+  const PresetBlob blob = builtinPresetBlob(*findBuiltinPreset(presetName));
+  return {blob.bytes.begin(), blob.bytes.end()};
+}
+
+TEST_F(EntrySeam, TheDialogRunsOnceAfterAParametersRequestOrWhenTheScriptAsks) {
+  TestHost host(pluginEntry(), makePicture(16, 16));
+  ASSERT_EQ(host.runFilter(true).proceed, noErr);
+  EXPECT_EQ(dialogRuns, 1);
+  ASSERT_EQ(host.runFilter().proceed, noErr);
+  EXPECT_EQ(dialogRuns, 1);  // the host repeating the filter: no dialog
+
+  host.descriptorParameters.playInfo = plugInDialogDisplay;
+  ASSERT_EQ(host.runFilter().proceed, noErr);
+  EXPECT_EQ(dialogRuns, 2);
+}
+
+TEST_F(EntrySeam, TheDialogSeesTheRunLinkedUpAndItsSettingIsRenderedAndSaved) {
+  const std::vector<uint8_t> chosen = blobOf("ROUNDED");
+  dialogBehaviour = [&chosen](FilterDialogRun& run) {
+    EXPECT_EQ(run.store.renderState, &run.renderState);
+    EXPECT_EQ(run.renderState.store, &run.store);
+    EXPECT_EQ(run.renderState.historyPos, 0);
+    EXPECT_EQ(run.renderState.historyTop, 0);
+    EXPECT_EQ(run.renderState.passCount, 10);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(run.renderState.lastRendered[i], 0xFF);
+    EXPECT_TRUE(run.renderState.dialogOpen);
+    EXPECT_EQ(run.store.renderPlanes, 3);
+    EXPECT_EQ(run.store.noSelectionBack, 9);
+    EXPECT_FLOAT_EQ(run.store.previewScale, 1.0f);
+    EXPECT_EQ(run.owner, reinterpret_cast<WindowHandle>(intptr_t{0x1234}));
+    run.dialogContext = reinterpret_cast<UiContext*>(&run);  // the dialog's context while it runs
+    std::memcpy(run.store.current, chosen.data(), chosen.size());
+    return noErr;
+  };
+  TestHost host(pluginEntry(), makePicture(20, 24));
+  host.platform.hwnd = 0x1234;
+  ASSERT_EQ(host.runFilter(true).proceed, noErr);
+  EXPECT_EQ(pluginState().dialogContext, nullptr);
+  EXPECT_EQ(host.output, engineRender(host.delivered(), chosen.data(), host.lastRunCounter(), 1.0f));
+  EXPECT_EQ(readSetting("Last Used"), chosen);
+}
+
+TEST_F(EntrySeam, ACancelledOrFailedDialogRendersNothingAndSavesNothing) {
+  for (int16_t dialogResult : {userCanceledErr, memFullErr}) {
+    dialogBehaviour = [dialogResult](FilterDialogRun&) { return dialogResult; };
+    TestHost host(pluginEntry(), makePicture(16, 16));
+    EXPECT_EQ(host.runFilter(true).proceed, dialogResult);
+    EXPECT_EQ(std::count(host.output.begin(), host.output.end(), kUntouched),
+              static_cast<std::ptrdiff_t>(host.output.size()));
+    EXPECT_EQ(host.record.inRect.right, 16);
+    EXPECT_EQ(host.writersOpened, 0);
+    EXPECT_EQ(readSetting("Last Used"), std::nullopt);
+  }
+}
+
+TEST_F(EntrySeam, NoExceptionLeavesTheEntry) {
+  dialogBehaviour = [](FilterDialogRun&) -> int16_t { throw std::runtime_error("dialog failed"); };
+  TestHost host(pluginEntry(), makePicture(16, 16));
+  EXPECT_EQ(host.runFilter(true).proceed, memFullErr);
+  EXPECT_EQ(readSetting("Last Used"), std::nullopt);
+  // The module goes on working.
+  ASSERT_EQ(host.runFilter().proceed, noErr);
+  EXPECT_TRUE(readSetting("Last Used").has_value());
+}
+
+TEST_F(EntrySeam, ARequestWithoutItsRecordIsRefused) {
+  int16_t result = 1;
+  ENTRYPOINT(filterSelectorStart, nullptr, nullptr, &result);
+  EXPECT_EQ(result, memFullErr);
+  ENTRYPOINT(filterSelectorContinue, nullptr, nullptr, &result);
+  EXPECT_EQ(result, memFullErr);
+  ENTRYPOINT(filterSelectorFinish, nullptr, nullptr, nullptr);  // no place for a result: none written
+}
+
+}  // namespace
+}  // namespace lumendrift::testing
