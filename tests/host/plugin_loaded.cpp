@@ -2,6 +2,7 @@
 // Wine in the Windows builds), the Linux shared library with dlopen. The entry is looked up
 // under the name the property list gives. Both sides use the same registry: Wine's, or on
 // Linux an SQLite file of this test process that the plug-in is pointed at.
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -40,22 +41,26 @@ HMODULE module() {
   return loaded;
 }
 #else
-std::string registryFile() {
-  static const std::string path = [] {
-    std::string file = "/tmp/lumendrift-plugin-test-" + std::to_string(getpid()) + ".sqlite3";
-    std::atexit([] {
-      std::remove(registryFile().c_str());
-      std::remove((registryFile() + "-journal").c_str());
-    });
-    return file;
-  }();
-  return path;
+// A plain array: it must outlive the exit handler that removes the file.
+char registryPath[96] = "";
+
+void removeRegistryFile() {
+  std::remove(registryPath);
+  std::remove((std::string(registryPath) + "-journal").c_str());
+}
+
+const char* registryFile() {
+  if (registryPath[0] == '\0') {
+    std::snprintf(registryPath, sizeof registryPath, "/tmp/lumendrift-plugin-test-%d.sqlite3", static_cast<int>(getpid()));
+    std::atexit(removeRegistryFile);
+  }
+  return registryPath;
 }
 
 void* module() {
   static void* loaded = [] {
     // The library's registry opens at its first use, on the file named here.
-    setenv("LUMENDRIFT_REGISTRY", registryFile().c_str(), 1);
+    setenv("LUMENDRIFT_REGISTRY", registryFile(), 1);
     useRegistryDatabase(registryFile());
     return dlopen(LUMENDRIFT_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
   }();
