@@ -55,7 +55,9 @@ BitmapHandle createBlankBitmap(SurfaceHandle compatible, int width, int height) 
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
+  // Rows bottom-up, like the bitmaps loaded from resources: the platform does not always report
+  // a top-down section as such, and pixelView must know which way the rows go.
+  info.bmiHeader.biHeight = height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
