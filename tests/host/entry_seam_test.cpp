@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "effect/effect_tables.h"
 #include "engine_render.h"
 #include "host/filter_dialog_step.h"
 #include "host/host_constants.h"
@@ -103,6 +104,20 @@ TEST_F(EntrySeam, NoExceptionLeavesTheEntry) {
   // The module goes on working.
   ASSERT_EQ(host.runFilter().proceed, noErr);
   EXPECT_TRUE(readSetting("Last Used").has_value());
+}
+
+// The effect's line sets keep their results in the working buffers between renders. Buffers
+// made by a new start request hold nothing, so no line set may count as up to date then, even
+// when its change key matches the last render's (the run counter comes round every 16 runs).
+TEST_F(EntrySeam, NewWorkingBuffersMakeEveryLineSetDirty) {
+  TestHost host(pluginEntry(), makePicture(24, 24));
+  ASSERT_EQ(host.runFilter().proceed, noErr);
+  ASSERT_EQ(effectTables().lineSets[0].dirty, 0);
+  ASSERT_EQ(effectTables().lineSets[1].dirty, 0);
+  ASSERT_EQ(host.send(filterSelectorStart), noErr);
+  EXPECT_EQ(effectTables().lineSets[0].dirty, 1);
+  EXPECT_EQ(effectTables().lineSets[1].dirty, 1);
+  EXPECT_EQ(host.send(filterSelectorFinish), noErr);
 }
 
 TEST_F(EntrySeam, ARequestWithoutItsRecordIsRefused) {
