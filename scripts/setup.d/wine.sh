@@ -2,7 +2,8 @@
 # Makes the Wine prefix that the Windows builds' tests run in (cmake/wine-run.sh), once.
 set -euo pipefail
 command -v wine >/dev/null 2>&1 || exit 0
-prefix="${LUMENDRIFT_WINEPREFIX:-$HOME/.local/share/lumendrift/wine}"
+home="${HOME:-$(cd ~ && pwd)}"
+prefix="${LUMENDRIFT_WINEPREFIX:-$home/.local/share/lumendrift/wine}"
 [ -f "$prefix/system.reg" ] && exit 0
 echo "setup: making the Wine prefix $prefix" >&2
 mkdir -p "$(dirname "$prefix")"
