@@ -1,6 +1,7 @@
 // The ten passes of a render. Each pass visits every pixel in row order; a call renders one
-// row of one pass with exactly the effect of the per-pixel steps on that row, including the
-// dirty-flag rules:
+// row of one pass, on the calling thread, with exactly the effect of the per-pixel steps on
+// that row, including the dirty-flag rules (sweepPasses in render_driver.h renders whole
+// passes with several threads):
 //   pass 0      copy the source (and refill sourceCopy when line set 2 is dirty)
 //   passes 1-4  line set 1: blur, detail step and guide map, trace and tone
 //   passes 5-8  line set 2 on line set 1's result

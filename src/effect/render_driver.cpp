@@ -1,10 +1,13 @@
 #include "effect/render_driver.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "effect/field_packing.h"
 #include "effect/line_trace.h"
+#include "effect/pass_runner.h"
 #include "effect/render_setup.h"
+#include "effect/render_workers.h"
 
 namespace lumendrift {
 namespace {
@@ -28,13 +31,23 @@ class FinalRenderPoll final : public RenderPoll {
 }  // namespace
 
 PollDecision sweepPasses(RenderState& state, EffectTables& tables, int32_t pollMask, RenderPoll& poll) {
+  RenderWorkers workers(renderThreadCount(state.threads));
   for (state.pass = 0; state.pass < state.passCount; ++state.pass) {
-    for (state.row = 0; state.row < state.height; ++state.row) {
+    // Made with the pass's first rows: a stop before them leaves the dirty flags untouched.
+    std::optional<PassRunner> runner;
+    for (state.row = 0; state.row < state.height;) {
       if ((state.row & pollMask) == pollMask) {
         const PollDecision decision = poll.atPollRow(state.pass, state.row);
         if (decision.kind != PollDecision::proceed) return decision;
       }
-      renderRow(state, tables, state.pass, state.row);
+      // The rows up to the next poll row go to the workers together.
+      int32_t end = state.row + 1;
+      while (end < state.height && (end & pollMask) != pollMask) ++end;
+      if (state.width > 0) {
+        if (!runner) runner.emplace(state, tables, state.pass, workers.count());
+        runner->renderRows(state.row, end, workers);
+      }
+      state.row = end;
     }
   }
   return {};

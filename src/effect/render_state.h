@@ -39,6 +39,7 @@ struct RenderState {
   int32_t runCounter = 0;      // 0 .. 15, enters the change keys
   bool dialogOpen = false;     // the filter dialog's context exists
   WorkingBuffers buffers;
+  int32_t threads = 0;  // threads that share a render's passes; 0 = one per processor
 };
 
 }  // namespace lumendrift

@@ -1,0 +1,123 @@
+#include "effect/pixel_passes.h"
+
+#include <algorithm>
+
+#include "effect/byte_colour.h"
+#include "effect/colour.h"
+
+namespace lumendrift {
+namespace {
+
+const uint8_t* sourcePixel(const RenderState& s, int32_t y, int32_t x) {
+  return s.source + int64_t{y} * s.rowBytes + int64_t{x} * s.planes;
+}
+
+uint8_t* destinationPixel(const RenderState& s, int32_t y, int32_t x) {
+  return s.destination + int64_t{y} * s.rowBytes + int64_t{x} * s.planes;
+}
+
+}  // namespace
+
+void copyPixels(const RenderState& s, bool refillSourceCopy, int32_t y, int32_t x0, int32_t x1) {
+  uint8_t* copy = s.buffers.sourceCopy() + int64_t{y} * s.width * 3;
+  const int count = s.planes > 3 ? 4 : 3;
+  for (int32_t x = x0; x < x1; ++x) {
+    const uint8_t* from = sourcePixel(s, y, x);
+    std::copy_n(from, count, destinationPixel(s, y, x));
+    if (refillSourceCopy) std::copy_n(from, 3, copy + int64_t{x} * 3);
+  }
+}
+
+// Line set 1's detail step: sharpen the source against its blur, boost the saturation by the
+// colorize share, and build the guide map (darkened and inverted in line mode 0).
+void detailPixels1(const RenderState& s, const uint8_t darkened[256], int32_t y, int32_t x0, int32_t x1) {
+  const int32_t sharpness = s.settings[sharpness1];
+  const int32_t share = s.settings[colorizeMode] * 100 / 4;
+  const bool brightLines = s.settings[lineMode1] == 0;
+  const int64_t first = int64_t{y} * s.width;
+  const uint8_t* blurred = s.buffers.sourceCopy() + first * 3;
+  uint16_t* detail = s.buffers.detailImage + first * 3;
+  uint16_t* guide = s.buffers.guideMap + first;
+  for (int32_t x = x0; x < x1; ++x) {
+    const uint8_t* src = sourcePixel(s, y, x);
+    const uint8_t* blur = blurred + int64_t{x} * 3;
+    int32_t r = src[0], g = src[1], b = src[2];
+    const int32_t m = (r + g + b - blur[0] - blur[1] - blur[2]) * sharpness / 30;
+    boostSaturationBytes<75>(r, g, b, m, share);
+    r = std::clamp(r + m, 0, 255);
+    g = std::clamp(g + m, 0, 255);
+    b = std::clamp(b + m, 0, 255);
+    boostSaturationBytes<5>(r, g, b, m, share);
+    if (brightLines) {
+      // The boost leaves every channel in 0 .. 255, where the table answers as darken would.
+      r = darkened[r];
+      g = darkened[g];
+      b = darkened[b];
+      guide[x] = static_cast<uint16_t>(765 - (r + g + b));
+    } else {
+      guide[x] = static_cast<uint16_t>(r + g + b);
+    }
+    uint16_t* out = detail + int64_t{x} * 3;
+    out[0] = static_cast<uint16_t>(r);
+    out[1] = static_cast<uint16_t>(g);
+    out[2] = static_cast<uint16_t>(b);
+  }
+}
+
+// Line set 2's detail step: the same sharpening on line set 1's result, without the
+// saturation boost and the darkening curve.
+void detailPixels2(const RenderState& s, int32_t y, int32_t x0, int32_t x1) {
+  const int32_t sharpness = s.settings[sharpness2];
+  const bool darkLines = s.settings[lineMode2] != 0;
+  const int64_t first = int64_t{y} * s.width;
+  const uint8_t* input = s.buffers.lineResult1 + first * 3;
+  const uint8_t* blurred = s.buffers.sourceCopy() + first * 3;
+  uint16_t* detail = s.buffers.detailImage + first * 3;
+  uint16_t* guide = s.buffers.guideMap + first;
+  for (int64_t x = x0; x < x1; ++x) {
+    const uint8_t* in = input + x * 3;
+    const uint8_t* blur = blurred + x * 3;
+    const int32_t m = (in[0] + in[1] + in[2] - blur[0] - blur[1] - blur[2]) * sharpness / 30;
+    const int32_t r = std::clamp(in[0] + m, 0, 255);
+    const int32_t g = std::clamp(in[1] + m, 0, 255);
+    const int32_t b = std::clamp(in[2] + m, 0, 255);
+    detail[x * 3 + 0] = static_cast<uint16_t>(r);
+    detail[x * 3 + 1] = static_cast<uint16_t>(g);
+    detail[x * 3 + 2] = static_cast<uint16_t>(b);
+    guide[x] = static_cast<uint16_t>(darkLines ? r + g + b : 765 - (r + g + b));
+  }
+}
+
+// Pass 9: tone curve, saturation, selection mask; transparency comes from the source.
+void finalPixels(const RenderState& s, const ToneCurve& curve, int32_t y, int32_t x0, int32_t x1) {
+  const int32_t saturationField = s.settings[saturation];
+  const uint16_t* traced = s.buffers.lineResult2 + int64_t{y} * s.width * 3;
+  const uint8_t* mask = s.mask ? s.mask + int64_t{y} * s.maskRowBytes : nullptr;
+  for (int32_t x = x0; x < x1; ++x) {
+    int32_t t[3];
+    for (int c = 0; c < 3; ++c) t[c] = curve[std::min<int32_t>(traced[int64_t{x} * 3 + c], 4095)] / 16;
+    // A built curve holds 0 .. 4095, so t is a channel value.
+    const bool bytes = (t[0] | t[1] | t[2]) >= 0 && std::max({t[0], t[1], t[2]}) <= 255;
+    auto [h, sat, v] = bytes ? toHsvBytes(t[0], t[1], t[2]) : toHsv(t[0], t[1], t[2]);
+    sat = sat * saturationField / 50;
+    int32_t r = t[0], g = t[1], b = t[2];
+    fromHsv(h, sat, v, r, g, b);
+    r = std::clamp(r, 0, 255);
+    g = std::clamp(g, 0, 255);
+    b = std::clamp(b, 0, 255);
+    const uint8_t* src = sourcePixel(s, y, x);
+    if (mask) {
+      const int32_t m = mask[x];
+      r = (r * m + src[0] * (255 - m)) / 255;
+      g = (g * m + src[1] * (255 - m)) / 255;
+      b = (b * m + src[2] * (255 - m)) / 255;
+    }
+    uint8_t* dst = destinationPixel(s, y, x);
+    dst[0] = static_cast<uint8_t>(r);
+    dst[1] = static_cast<uint8_t>(g);
+    dst[2] = static_cast<uint8_t>(b);
+    if (s.planes > 3) dst[3] = src[3];
+  }
+}
+
+}  // namespace lumendrift

@@ -1,0 +1,115 @@
+#include "effect/render_workers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace lumendrift {
+namespace {
+
+// A worker that finished its part waits this long, spinning, for the next one before it
+// sleeps: the gap between two blocks of rows is usually a few microseconds.
+constexpr auto kSpinTime = std::chrono::microseconds(50);
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+int32_t processorCount() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(n, kMaxRenderThreads));
+}
+
+}  // namespace
+
+int32_t renderThreadCount(int32_t requested) {
+  if (requested <= 0) return processorCount();
+  return std::min(requested, kMaxRenderThreads);
+}
+
+RenderWorkers::RenderWorkers(int32_t count) : capacity_(std::clamp(count, 1, kMaxRenderThreads)) {
+  // More threads than processors: a spinning worker would only take time from a busy one.
+  spin_ = capacity_ <= processorCount();
+}
+
+void RenderWorkers::startThreads(int32_t wanted) {
+  // Between jobs only: a new thread starts at the current generation.
+  const uint32_t seen = generation_.load(std::memory_order_relaxed);
+  while (static_cast<int32_t>(threads_.size()) + 1 < wanted) {
+    const int32_t worker = static_cast<int32_t>(threads_.size()) + 1;
+    try {
+      threads_.emplace_back([this, worker, seen] { workerLoop(worker, seen); });
+    } catch (const std::system_error&) {
+      capacity_ = worker;  // render with the threads we have
+      return;
+    }
+  }
+}
+
+RenderWorkers::~RenderWorkers() {
+  stopping_ = true;
+  generation_.fetch_add(1, std::memory_order_release);
+  generation_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void RenderWorkers::awaitChange(const std::atomic<uint32_t>& value, uint32_t seen) const {
+  if (spin_) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    do {
+      for (int i = 0; i < 64; ++i) {
+        if (value.load(std::memory_order_acquire) != seen) return;
+        cpuRelax();
+      }
+    } while (std::chrono::steady_clock::now() < until);
+  }
+  while (value.load(std::memory_order_acquire) == seen) value.wait(seen, std::memory_order_acquire);
+}
+
+void RenderWorkers::takeParts(int32_t worker) {
+  for (int32_t part = nextPart_.fetch_add(1, std::memory_order_relaxed); part < parts_;
+       part = nextPart_.fetch_add(1, std::memory_order_relaxed))
+    call_(context_, part, worker);
+}
+
+void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context) {
+  if (parts <= 1) {
+    if (parts == 1) call(context, 0, 0);
+    return;
+  }
+  startThreads(std::min(parts, capacity_));
+  call_ = call;
+  context_ = context;
+  parts_ = parts;
+  nextPart_.store(0, std::memory_order_relaxed);
+  if (threads_.empty()) return takeParts(0);
+  // Every started worker acknowledges every job, taking part or not, so that none still reads
+  // the job's description when the next one is written.
+  pending_.store(static_cast<uint32_t>(threads_.size()), std::memory_order_relaxed);
+  generation_.fetch_add(1, std::memory_order_release);
+  generation_.notify_all();
+  takeParts(0);
+  for (uint32_t left = pending_.load(std::memory_order_acquire); left != 0;
+       left = pending_.load(std::memory_order_acquire))
+    awaitChange(pending_, left);
+}
+
+void RenderWorkers::workerLoop(int32_t worker, uint32_t seen) {
+  for (;;) {
+    awaitChange(generation_, seen);
+    seen = generation_.load(std::memory_order_acquire);
+    if (stopping_) return;
+    takeParts(worker);
+    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
+  }
+}
+
+}  // namespace lumendrift

@@ -1,0 +1,46 @@
+// The inner loops of the tracing, for 32 neighbouring pixels of a row at once. Positions come
+// from a row's entry table: sample n of ring r is image element base[entries[2 r + n] + x] for
+// the pixel in lane x, so every lane of a tap reads contiguous memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "effect/line_set.h"
+#include "effect/simd_level.h"
+
+namespace lumendrift {
+
+inline constexpr int32_t kTraceLanes = 32;
+
+// A line set's taps regrouped by direction. Each direction's rings are padded to an even count
+// (the padding ring repeats the one before with weight 0) so that rings go in pairs.
+struct DirectionTaps {
+  int32_t first[kDirections + 1] = {};  // first (padded) ring of each direction; first[16] = total
+  int32_t rings[kDirections] = {};      // real rings of each direction
+  int32_t weightSum[kDirections] = {};  // sum of a direction's weights, at least 1
+  std::vector<int32_t> dx, dy;          // per padded ring
+  std::vector<int32_t> weightPairs;     // per pair of rings: weight of the first | second << 16
+  int32_t maxDx = 0, maxDy = 0;         // largest |dx| and |dy| of any tap
+
+  // Regroups the table; false when a weight does not fit the 16-bit products of the kernels.
+  bool build(const SamplingTable& table);
+};
+
+using DirectionSums = int32_t[kDirections][kTraceLanes];
+
+struct TraceKernels {
+  // sums[d][j] = sum over direction d's rings of w * (guide[e0 + x0 + j] + guide[e1 + x0 + j]).
+  void (*directionSums)(const uint16_t* guide, const int32_t* entries, const DirectionTaps& taps, ptrdiff_t x0,
+                        DirectionSums& sums);
+  // out[c] = sum over direction d's rings of w * (detail[3 (e0 + x) + c] + detail[3 (e1 + x) + c]).
+  // With `wideReads` the kernel may read the element after each sample's blue channel.
+  void (*colourSums)(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps, int32_t d,
+                     ptrdiff_t x, bool wideReads, int32_t out[3]);
+};
+
+// The kernels of a level (a level the processor lacks must not be asked for).
+const TraceKernels& traceKernels(SimdLevel level);
+
+}  // namespace lumendrift
