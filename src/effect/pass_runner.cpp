@@ -1,6 +1,7 @@
 #include "effect/pass_runner.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "effect/colour.h"
 #include "effect/line_trace.h"
@@ -13,14 +14,23 @@ int64_t share(int64_t total, int32_t part, int32_t parts) { return total * part 
 
 // Parts per worker: the workers take them as they become free, which evens out unequal parts
 // and a worker that the system delays.
-constexpr int32_t kPartsPerWorker = 4;
+constexpr int32_t kPartsPerWorker = 8;
 
-int32_t partsFor(int64_t units, int32_t workers) {
-  if (workers <= 1) return units > 0 ? 1 : 0;
-  return static_cast<int32_t>(std::min<int64_t>(units, int64_t{workers} * kPartsPerWorker));
-}
+// Handing a part to another thread costs some microseconds; smaller work stays together.
+std::atomic<int64_t> minimumPartWork{10000};
 
 }  // namespace
+
+void setMinimumPartWork(int64_t nanoseconds) { minimumPartWork.store(std::max<int64_t>(nanoseconds, 0)); }
+
+int32_t PassRunner::partsFor(int64_t units, int64_t pixels, int32_t workers) const {
+  if (units <= 0) return 0;
+  const int64_t most = std::min<int64_t>(units, int64_t{std::max(workers, 1)} * kPartsPerWorker);
+  const int64_t least = minimumPartWork.load(std::memory_order_relaxed);
+  const double work = double(pixels) * nanosecondsPerPixel_;
+  const int64_t worth = least == 0 ? most : static_cast<int64_t>(work / double(least));
+  return static_cast<int32_t>(std::clamp<int64_t>(worth, 1, most));
+}
 
 PassRunner::PassRunner(RenderState& state, EffectTables& tables, int32_t pass, int32_t workers)
     : state_(state), tables_(tables) {
@@ -32,6 +42,7 @@ PassRunner::PassRunner(RenderState& state, EffectTables& tables, int32_t pass, i
   const bool holdPreview = state.dialogOpen && state.settings[preview] == 0;
   if (pass == 0) {
     work_ = Work::copy;
+    nanosecondsPerPixel_ = 3;
     refillSourceCopy_ = !holdPreview && set2.dirty;
     return;
   }
@@ -40,6 +51,7 @@ PassRunner::PassRunner(RenderState& state, EffectTables& tables, int32_t pass, i
   if (pass == 9) {
     set2.dirty = 0;
     work_ = Work::finalStage;
+    nanosecondsPerPixel_ = 40;
     return;
   }
   if (!set2.dirty || (pass <= 4 && !set1.dirty)) return;
@@ -53,9 +65,13 @@ PassRunner::PassRunner(RenderState& state, EffectTables& tables, int32_t pass, i
     case 6: blur_.emplace(tables.kernels[1], b.detailScratch(), b.sourceCopy(), true); break;
     case 3:
       work_ = Work::detail1;
+      nanosecondsPerPixel_ = 75;
       for (int32_t v = 0; v < 256; ++v) darkened_[v] = static_cast<uint8_t>(darken(v, -2 * settings[sharpness1]));
       return;
-    case 7: work_ = Work::detail2; return;
+    case 7:
+      work_ = Work::detail2;
+      nanosecondsPerPixel_ = 12;
+      return;
     case 4:
     case 8: {
       const int n = pass == 4 ? 0 : 1;
@@ -67,10 +83,17 @@ PassRunner::PassRunner(RenderState& state, EffectTables& tables, int32_t pass, i
       trace_.emplace(state, *traced_, tone, n == 0 ? b.lineResult1 : nullptr, n == 0 ? nullptr : b.lineResult2,
                      workers, kTraceRowsAtOnce);
       work_ = Work::trace;
+      // Rough costs on a current processor: the chord sums per tap and lane, the traced colour
+      // per ring of the chosen chord.
+      nanosecondsPerPixel_ = traced_->radius == 0 ? 10 : 40 + 0.35 * traced_->table.count;
       return;
     }
   }
-  if (blur_) work_ = Work::blur;
+  if (blur_) {
+    work_ = Work::blur;
+    const BlurKernel& kernel = tables.kernels[pass <= 2 ? 0 : 1];
+    nanosecondsPerPixel_ = 6 + 0.2 * std::max(0, kKernelTaps - 2 * kernel.first);
+  }
 }
 
 void PassRunner::renderRows(int32_t firstRow, int32_t endRow, RenderWorkers& workers) {
@@ -82,7 +105,8 @@ void PassRunner::renderRows(int32_t firstRow, int32_t endRow, RenderWorkers& wor
       return;
     case Work::blur: {
       const BlurPass& blur = *blur_;
-      const int32_t parts = partsFor(blur.pieces(), workers.count());
+      const int32_t parts =
+          partsFor(blur.pieces(), int64_t{endRow - firstRow} * state_.width, workers.count());
       workers.run(parts, [&](int32_t part, int32_t) noexcept { blur.run(firstRow, endRow, part, parts); });
       return;
     }
@@ -94,7 +118,7 @@ void PassRunner::renderRows(int32_t firstRow, int32_t endRow, RenderWorkers& wor
 void PassRunner::renderPixels(int32_t firstRow, int32_t endRow, RenderWorkers& workers) {
   const RenderState& s = state_;
   const int64_t first = int64_t{firstRow} * s.width, count = int64_t{endRow - firstRow} * s.width;
-  const int32_t parts = partsFor(count, workers.count());
+  const int32_t parts = partsFor(count, count, workers.count());
   auto piece = [this, &s](int32_t y, int32_t x0, int32_t x1) {
     switch (work_) {
       case Work::copy: return copyPixels(s, refillSourceCopy_, y, x0, x1);
@@ -117,7 +141,7 @@ void PassRunner::traceRows(int32_t firstRow, int32_t endRow, RenderWorkers& work
     // By columns, in parts of whole vectors of lanes; the last part ends with the block's last
     // pixel.
     const int64_t groups = (int64_t{state_.width} + kTraceLanes - 1) / kTraceLanes;
-    const int32_t parts = partsFor(groups, workers.count());
+    const int32_t parts = partsFor(groups, int64_t{endRow - firstRow} * state_.width, workers.count());
     auto column = [&](int32_t part) {
       return static_cast<int32_t>(std::min<int64_t>(share(groups, part, parts) * kTraceLanes, state_.width));
     };
@@ -127,12 +151,19 @@ void PassRunner::traceRows(int32_t firstRow, int32_t endRow, RenderWorkers& work
       if (part == parts - 1) last = pixel;
     });
   } else {
-    const int64_t first = int64_t{firstRow} * state_.width, count = int64_t{endRow - firstRow} * state_.width;
-    const int32_t parts = partsFor(count, workers.count());
+    // Row-major ranges made of whole vectors of lanes, so that parts waste none.
+    const int64_t perRow = (int64_t{state_.width} + kTraceLanes - 1) / kTraceLanes;
+    const int64_t units = perRow * (endRow - firstRow);
+    const int32_t parts = partsFor(units, int64_t{endRow - firstRow} * state_.width, workers.count());
+    auto pixel = [&](int32_t part) {
+      const int64_t unit = share(units, part, parts);
+      const int64_t row = firstRow + unit / perRow;
+      return row * state_.width + std::min<int64_t>((unit % perRow) * kTraceLanes, state_.width);
+    };
     workers.run(parts, [&](int32_t part, int32_t worker) noexcept {
-      TracedPixel pixel;
-      trace.tracePixels(first + share(count, part, parts), first + share(count, part + 1, parts), worker, pixel);
-      if (part == parts - 1) last = pixel;
+      TracedPixel traced;
+      trace.tracePixels(pixel(part), pixel(part + 1), worker, traced);
+      if (part == parts - 1) last = traced;
     });
   }
   // The line set ends as the serial steps leave it: with the block's last pixel's colour and

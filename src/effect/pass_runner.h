@@ -19,6 +19,10 @@ namespace lumendrift {
 // Rows a trace pass prepares at a time: a longer block is traced in several goes.
 inline constexpr int32_t kTraceRowsAtOnce = 32;
 
+// The least work, in estimated nanoseconds, that is worth a part of its own (20 us unless set);
+// tests set 0 so that even small images are split as finely as the workers allow.
+void setMinimumPartWork(int64_t nanoseconds);
+
 class PassRunner {
  public:
   // Does what the pass's first pixel step does to the dirty flags, decides what the pass's
@@ -33,12 +37,14 @@ class PassRunner {
  private:
   enum class Work { nothing, copy, blur, detail1, trace, detail2, finalStage };
 
+  int32_t partsFor(int64_t units, int64_t pixels, int32_t workers) const;
   void renderPixels(int32_t firstRow, int32_t endRow, RenderWorkers& workers);
   void traceRows(int32_t firstRow, int32_t endRow, RenderWorkers& workers);
 
   RenderState& state_;
   EffectTables& tables_;
   Work work_ = Work::nothing;
+  double nanosecondsPerPixel_ = 1;  // a rough estimate, to size the parts
   bool refillSourceCopy_ = false;
   uint8_t darkened_[256] = {};
   LineSet* traced_ = nullptr;  // the line set a trace pass traces

@@ -20,11 +20,21 @@ uint8_t* destinationPixel(const RenderState& s, int32_t y, int32_t x) {
 
 void copyPixels(const RenderState& s, bool refillSourceCopy, int32_t y, int32_t x0, int32_t x1) {
   uint8_t* copy = s.buffers.sourceCopy() + int64_t{y} * s.width * 3;
-  const int count = s.planes > 3 ? 4 : 3;
+  const uint8_t* from = sourcePixel(s, y, x0);
+  uint8_t* to = destinationPixel(s, y, x0);
+  const int64_t count = x1 - x0;
+  if (s.planes == 3 || s.planes == 4) {
+    std::copy_n(from, count * s.planes, to);
+    if (refillSourceCopy && s.planes == 3) std::copy_n(from, count * 3, copy + int64_t{x0} * 3);
+    if (refillSourceCopy && s.planes == 4)
+      for (int64_t i = 0; i < count; ++i) std::copy_n(from + i * 4, 3, copy + (x0 + i) * 3);
+    return;
+  }
+  // Other plane counts: the first four bytes of each pixel, as the pixel step copies them.
   for (int32_t x = x0; x < x1; ++x) {
-    const uint8_t* from = sourcePixel(s, y, x);
-    std::copy_n(from, count, destinationPixel(s, y, x));
-    if (refillSourceCopy) std::copy_n(from, 3, copy + int64_t{x} * 3);
+    const uint8_t* pixel = sourcePixel(s, y, x);
+    std::copy_n(pixel, s.planes > 3 ? 4 : 3, destinationPixel(s, y, x));
+    if (refillSourceCopy) std::copy_n(pixel, 3, copy + int64_t{x} * 3);
   }
 }
 

@@ -35,7 +35,8 @@ int32_t renderThreadCount(int32_t requested) {
   return std::min(requested, kMaxRenderThreads);
 }
 
-RenderWorkers::RenderWorkers(int32_t count) : capacity_(std::clamp(count, 1, kMaxRenderThreads)) {
+RenderWorkers::RenderWorkers(int32_t count)
+    : capacity_(std::clamp(count, 1, kMaxRenderThreads)), finished_(std::make_unique<Finished[]>(size_t(capacity_))) {
   // More threads than processors: a spinning worker would only take time from a busy one.
   spin_ = capacity_ <= processorCount();
 }
@@ -75,6 +76,8 @@ void RenderWorkers::awaitChange(const std::atomic<uint32_t>& value, uint32_t see
 }
 
 void RenderWorkers::takeParts(int32_t worker) {
+  if (worker >= parts_) return;
+  call_(context_, worker, worker);
   for (int32_t part = nextPart_.fetch_add(1, std::memory_order_relaxed); part < parts_;
        part = nextPart_.fetch_add(1, std::memory_order_relaxed))
     call_(context_, part, worker);
@@ -89,17 +92,22 @@ void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context
   call_ = call;
   context_ = context;
   parts_ = parts;
-  nextPart_.store(0, std::memory_order_relaxed);
-  if (threads_.empty()) return takeParts(0);
-  // Every started worker acknowledges every job, taking part or not, so that none still reads
-  // the job's description when the next one is written.
-  pending_.store(static_cast<uint32_t>(threads_.size()), std::memory_order_relaxed);
-  generation_.fetch_add(1, std::memory_order_release);
+  active_ = static_cast<int32_t>(threads_.size()) + 1;
+  nextPart_.store(active_, std::memory_order_relaxed);
+  if (active_ == 1) {
+    for (int32_t part = 0; part < parts; ++part) call(context, part, 0);
+    return;
+  }
+  // Every started worker reports every job finished, taking part or not, so that none still
+  // reads the job's description when the next one is written.
+  const uint32_t job = generation_.fetch_add(1, std::memory_order_release) + 1;
   generation_.notify_all();
   takeParts(0);
-  for (uint32_t left = pending_.load(std::memory_order_acquire); left != 0;
-       left = pending_.load(std::memory_order_acquire))
-    awaitChange(pending_, left);
+  for (int32_t worker = 1; worker < active_; ++worker) {
+    const std::atomic<uint32_t>& done = finished_[size_t(worker)].generation;
+    for (uint32_t seen = done.load(std::memory_order_acquire); seen != job; seen = done.load(std::memory_order_acquire))
+      awaitChange(done, seen);
+  }
 }
 
 void RenderWorkers::workerLoop(int32_t worker, uint32_t seen) {
@@ -108,7 +116,9 @@ void RenderWorkers::workerLoop(int32_t worker, uint32_t seen) {
     seen = generation_.load(std::memory_order_acquire);
     if (stopping_) return;
     takeParts(worker);
-    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
+    std::atomic<uint32_t>& done = finished_[size_t(worker)].generation;
+    done.store(seen, std::memory_order_release);
+    done.notify_one();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -49,18 +50,26 @@ class RenderWorkers {
   void awaitChange(const std::atomic<uint32_t>& value, uint32_t seen) const;
   void takeParts(int32_t worker);
 
+  // What a worker last finished, on a cache line of its own.
+  struct alignas(64) Finished {
+    std::atomic<uint32_t> generation{0};
+  };
+
   int32_t capacity_ = 1;
   std::vector<std::thread> threads_;
-  // A job is published by bumping the generation; the workers take parts from `nextPart_`
-  // and count `pending_` down when none is left.
+  std::unique_ptr<Finished[]> finished_;  // by worker; [0], the caller, unused
+  bool spin_ = true;
+  // A job is published by bumping the generation. Worker w takes part w, then parts from
+  // `nextPart_`, and marks the generation finished. The counters have cache lines of their
+  // own: every worker touches them, while the job's description only gets read.
   Trampoline call_ = nullptr;
   const void* context_ = nullptr;
   int32_t parts_ = 0;
-  std::atomic<int32_t> nextPart_{0};
+  int32_t active_ = 1;  // workers started, the caller included
   bool stopping_ = false;
-  bool spin_ = true;
-  std::atomic<uint32_t> generation_{0};
-  std::atomic<uint32_t> pending_{0};
+  alignas(64) std::atomic<uint32_t> generation_{0};
+  alignas(64) std::atomic<int32_t> nextPart_{0};
+  char padding_[64 - sizeof(std::atomic<int32_t>)];
 };
 
 }  // namespace lumendrift

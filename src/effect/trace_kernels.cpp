@@ -87,6 +87,20 @@ void colourSumsScalar(const uint16_t* detail, const int32_t* entries, const Dire
   }
 }
 
+void summariseScalar(const DirectionSums& sums, LaneSummary& summary) {
+  for (int32_t j = 0; j < kTraceLanes; ++j) {
+    int32_t best = 0, total = sums[0][j];
+    for (int32_t d = 1; d < kDirections; ++d) {
+      if (sums[d][j] < sums[best][j]) best = d;
+      total += sums[d][j];
+    }
+    int32_t spread = 0;
+    for (int32_t d = 0; d < kDirections; ++d) spread += sums[d][j] - sums[best][j];
+    summary.best[j] = best;
+    summary.contrast[j] = std::clamp(spread / 255 * 350 / std::max(1, total / 255), 0, 255);
+  }
+}
+
 #if LUMENDRIFT_X86
 
 LUMENDRIFT_SSE2 inline __m128i loadSse2(const uint16_t* p) {
@@ -181,15 +195,86 @@ LUMENDRIFT_SSE2 void colourSumsSse2(const uint16_t* detail, const int32_t* entri
   }
 }
 
+// The sums are at least 0 and their total below 2^31 (weights below 2^15, guide values at
+// most 765, at most 3200 taps), so the spread is total - 16 x smallest, and the quotient of
+// such integers, even with one of them times 350, is exact in double precision once truncated.
+LUMENDRIFT_SSE2 inline __m128i quotientSse2(__m128i a, double factor, __m128i b) {
+  const __m128d f = _mm_set1_pd(factor);
+  const __m128d lo = _mm_div_pd(_mm_mul_pd(_mm_cvtepi32_pd(a), f), _mm_cvtepi32_pd(b));
+  const __m128d hi = _mm_div_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(a, 0xEE)), f),
+                                _mm_cvtepi32_pd(_mm_shuffle_epi32(b, 0xEE)));
+  return _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+}
+
+LUMENDRIFT_SSE2 inline __m128i selectSse2(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+LUMENDRIFT_SSE2 void summariseSse2(const DirectionSums& sums, LaneSummary& summary) {
+  const __m128i c255 = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
+  for (int32_t j = 0; j < kTraceLanes; j += 4) {
+    __m128i smallest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&sums[0][j]));
+    __m128i best = _mm_setzero_si128(), total = smallest;
+    for (int32_t d = 1; d < kDirections; ++d) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&sums[d][j]));
+      const __m128i lower = _mm_cmpgt_epi32(smallest, v);  // strictly: equal sums keep the lower d
+      smallest = selectSse2(lower, v, smallest);
+      best = selectSse2(lower, _mm_set1_epi32(d), best);
+      total = _mm_add_epi32(total, v);
+    }
+    const __m128i spread = _mm_sub_epi32(total, _mm_slli_epi32(smallest, 4));
+    __m128i denominator = quotientSse2(total, 1.0, c255);
+    denominator = selectSse2(_mm_cmplt_epi32(denominator, one), one, denominator);
+    __m128i contrast = quotientSse2(quotientSse2(spread, 1.0, c255), 350.0, denominator);
+    contrast = selectSse2(_mm_cmpgt_epi32(contrast, c255), c255, contrast);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(summary.best + j), best);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(summary.contrast + j), contrast);
+  }
+}
+
+[[gnu::target("avx2")]] inline __m256d scaledAvx2(__m128i a, __m256d factor) {
+  return _mm256_mul_pd(_mm256_cvtepi32_pd(a), factor);
+}
+
+[[gnu::target("avx2")]] inline __m256i quotientAvx2(__m256i a, double factor, __m256i b) {
+  const __m256d f = _mm256_set1_pd(factor);
+  const __m256d lo = _mm256_div_pd(scaledAvx2(_mm256_castsi256_si128(a), f),
+                                   _mm256_cvtepi32_pd(_mm256_castsi256_si128(b)));
+  const __m256d hi = _mm256_div_pd(scaledAvx2(_mm256_extracti128_si256(a, 1), f),
+                                   _mm256_cvtepi32_pd(_mm256_extracti128_si256(b, 1)));
+  return _mm256_set_m128i(_mm256_cvttpd_epi32(hi), _mm256_cvttpd_epi32(lo));
+}
+
+[[gnu::target("avx2")]] void summariseAvx2(const DirectionSums& sums, LaneSummary& summary) {
+  const __m256i c255 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
+  for (int32_t j = 0; j < kTraceLanes; j += 8) {
+    __m256i smallest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&sums[0][j]));
+    __m256i best = _mm256_setzero_si256(), total = smallest;
+    for (int32_t d = 1; d < kDirections; ++d) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&sums[d][j]));
+      const __m256i lower = _mm256_cmpgt_epi32(smallest, v);  // strictly: equal sums keep the lower d
+      smallest = _mm256_min_epi32(smallest, v);
+      best = _mm256_blendv_epi8(best, _mm256_set1_epi32(d), lower);
+      total = _mm256_add_epi32(total, v);
+    }
+    const __m256i spread = _mm256_sub_epi32(total, _mm256_slli_epi32(smallest, 4));
+    const __m256i denominator = _mm256_max_epi32(quotientAvx2(total, 1.0, c255), one);
+    const __m256i contrast =
+        _mm256_min_epi32(quotientAvx2(quotientAvx2(spread, 1.0, c255), 350.0, denominator), c255);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(summary.best + j), best);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(summary.contrast + j), contrast);
+  }
+}
+
 #endif
 
 }  // namespace
 
 const TraceKernels& traceKernels(SimdLevel level) {
-  static constexpr TraceKernels kScalar{directionSumsScalar, colourSumsScalar};
+  static constexpr TraceKernels kScalar{directionSumsScalar, colourSumsScalar, summariseScalar};
 #if LUMENDRIFT_X86
-  static constexpr TraceKernels kSse2{directionSumsSse2, colourSumsSse2};
-  static constexpr TraceKernels kAvx2{directionSumsAvx2, colourSumsSse2};
+  static constexpr TraceKernels kSse2{directionSumsSse2, colourSumsSse2, summariseSse2};
+  static constexpr TraceKernels kAvx2{directionSumsAvx2, colourSumsSse2, summariseAvx2};
   if (level == SimdLevel::avx2) return kAvx2;
   if (level == SimdLevel::sse2) return kSse2;
 #else

@@ -30,6 +30,14 @@ struct DirectionTaps {
 
 using DirectionSums = int32_t[kDirections][kTraceLanes];
 
+// For each lane: the direction with the smallest sum (the lowest of equal ones) and the
+// contrast clamp((spread / 255) x 350 / max(1, total / 255), 0, 255), where total is the sum
+// of the 16 sums and spread the sum of their excess over the smallest.
+struct LaneSummary {
+  int32_t best[kTraceLanes];
+  int32_t contrast[kTraceLanes];
+};
+
 struct TraceKernels {
   // sums[d][j] = sum over direction d's rings of w * (guide[e0 + x0 + j] + guide[e1 + x0 + j]).
   void (*directionSums)(const uint16_t* guide, const int32_t* entries, const DirectionTaps& taps, ptrdiff_t x0,
@@ -38,6 +46,7 @@ struct TraceKernels {
   // With `wideReads` the kernel may read the element after each sample's blue channel.
   void (*colourSums)(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps, int32_t d,
                      ptrdiff_t x, bool wideReads, int32_t out[3]);
+  void (*summarise)(const DirectionSums& sums, LaneSummary& summary);
 };
 
 // The kernels of a level (a level the processor lacks must not be asked for).

@@ -216,23 +216,16 @@ void TracePass::traceLanes(const Region& region, int32_t y, int32_t from, int32_
     // The last group may reach back over pixels that are not ours; only ours are finished.
     const int32_t x0 = std::min(group, region.validTo - kLanes);
     kernels_.directionSums(region.guide, region.entries, taps_, x0, scratch.sums);
-    for (int32_t x = group, stop = std::min(group + kLanes, to); x < stop; ++x)
-      finishPixel(region, &scratch.sums[0][x - x0], kLanes, y, x, last);
+    kernels_.summarise(scratch.sums, scratch.summary);
+    for (int32_t x = group, stop = std::min(group + kLanes, to); x < stop; ++x) {
+      const int32_t best = scratch.summary.best[x - x0];
+      int32_t colour[3];
+      kernels_.colourSums(region.detail, region.entries, taps_, best, x, region.wideReads, colour);
+      const int32_t weights = taps_.weightSum[best];
+      const int32_t traced[3] = {colour[0] * 8 / weights, colour[1] * 8 / weights, colour[2] * 8 / weights};
+      store(int64_t{y} * width_ + x, traced, scratch.summary.contrast[x - x0], last);
+    }
   }
-}
-
-void TracePass::finishPixel(const Region& region, const int32_t* sums, int32_t stride, int32_t y, int32_t x,
-                            TracedPixel& last) {
-  int32_t best = 0, total = sums[0];
-  for (int32_t d = 1; d < kDirections; ++d) {
-    if (sums[d * stride] < sums[best * stride]) best = d;
-    total += sums[d * stride];
-  }
-  int32_t colour[3];
-  kernels_.colourSums(region.detail, region.entries, taps_, best, x, region.wideReads, colour);
-  const int32_t weights = taps_.weightSum[best];
-  const int32_t traced[3] = {colour[0] * 8 / weights, colour[1] * 8 / weights, colour[2] * 8 / weights};
-  store(int64_t{y} * width_ + x, traced, contrastOf(sums, stride, best, total), last);
 }
 
 void TracePass::store(int64_t pixel, const int32_t traced[3], int32_t contrast, TracedPixel& last) {

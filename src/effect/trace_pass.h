@@ -57,6 +57,7 @@ class TracePass {
     std::vector<int32_t> interiorEntries;  // those of rows no tap leaves vertically
     bool interiorReady = false;
     alignas(32) DirectionSums sums;
+    LaneSummary summary;
   };
   // A stretch of lanes served by one memory layout.
   struct Region {
@@ -70,8 +71,6 @@ class TracePass {
   void tracePiece(int32_t y, int32_t x0, int32_t x1, int32_t worker, TracedPixel& pixel);
   void traceRowPiece(int32_t y, int32_t x0, int32_t x1, Scratch& scratch, TracedPixel& last);
   void traceLanes(const Region& region, int32_t y, int32_t from, int32_t to, Scratch& scratch, TracedPixel& last);
-  void finishPixel(const Region& region, const int32_t* sums, int32_t stride, int32_t y, int32_t x,
-                   TracedPixel& last);
   void store(int64_t pixel, const int32_t traced[3], int32_t contrast, TracedPixel& last);
   void centreEntries(int32_t y, std::vector<int32_t>& entries) const;
   void stripEntries(const Strip& strip, int32_t y, std::vector<int32_t>& entries) const;

@@ -1,0 +1,206 @@
+// Prints, in one run on one machine, the render times of the engine against the literal
+// reference renderer: the final render of a large picture for four presets, the preview
+// render of every built-in preset, and how the time grows with the number of pixels.
+//
+//   render_table --large BIG.png --preview SMALL.png [--growth A.png B.png C.png]
+//                [--growth-factor F] [--reference-step N] [--repeats N]
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "effect/render_setup.h"
+#include "effect/render_workers.h"
+#include "effect/simd_level.h"
+#include "presets/builtin_presets.h"
+#include "render_harness.h"
+
+namespace lumendrift::bench {
+namespace {
+
+struct Options {
+  std::string large, preview;
+  std::vector<std::string> growth;
+  float growthFactor = 0;  // 0: the large picture's render factor
+  int32_t referenceStep = 10;
+  int32_t repeats = 3;
+};
+
+Options parse(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "render_table: %s needs a value\n", arg.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--large") options.large = value();
+    else if (arg == "--preview") options.preview = value();
+    else if (arg == "--growth") {
+      while (i + 1 < argc && argv[i + 1][0] != '-') options.growth.push_back(argv[++i]);
+    } else if (arg == "--growth-factor") options.growthFactor = std::strtof(value().c_str(), nullptr);
+    else if (arg == "--reference-step") options.referenceStep = std::max(1, std::atoi(value().c_str()));
+    else if (arg == "--repeats") options.repeats = std::max(1, std::atoi(value().c_str()));
+    else {
+      std::fprintf(stderr, "render_table: unknown argument %s\n", arg.c_str());
+      std::exit(2);
+    }
+  }
+  if (options.large.empty() || options.preview.empty()) {
+    std::fprintf(stderr, "usage: render_table --large BIG.png --preview SMALL.png [--growth A B C]\n");
+    std::exit(2);
+  }
+  return options;
+}
+
+template <typename F>
+double fastest(int32_t repeats, F&& f) {
+  double best = 1e30;
+  for (int32_t i = 0; i < repeats; ++i) best = std::min(best, f());
+  return best;
+}
+
+const char* simdName() {
+  switch (activeSimdLevel()) {
+    case SimdLevel::avx2: return "AVX2";
+    case SimdLevel::sse2: return "SSE2";
+    default: return "scalar";
+  }
+}
+
+// The speed of `threads` copies of a loop that needs nothing but the processor, relative to
+// one copy: the ceiling for any parallel efficiency measured here.
+double computeCeiling(int32_t threads) {
+  auto spin = [] {
+    uint32_t a[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int32_t i = 0; i < 60000000; ++i)
+      for (uint32_t& v : a) v = v * 1664525u + 1013904223u;
+    volatile uint32_t sink = a[0] ^ a[7];
+    (void)sink;
+  };
+  auto timed = [&](int32_t n) {
+    const double start = now();
+    std::vector<std::thread> pool;
+    for (int32_t i = 0; i < n; ++i) pool.emplace_back(spin);
+    for (std::thread& t : pool) t.join();
+    return now() - start;
+  };
+  const double one = fastest(2, [&] { return timed(1); });
+  const double all = fastest(2, [&] { return timed(threads); });
+  return one / all;
+}
+
+void line() { std::printf("%s\n", std::string(96, '-').c_str()); }
+
+struct Row {
+  double reference, single, all;
+};
+
+void printRow(const std::string& name, const Row& row, int32_t threads) {
+  const double efficiency = row.single / (row.all * threads);
+  std::printf("%-16s %10.3f s %10.3f s %10.3f s %9.1f x %9.1f x %9.0f %%\n", name.c_str(), row.reference, row.single,
+              row.all, row.reference / row.single, row.reference / row.all, 100 * efficiency);
+}
+
+void printHeader(int32_t threads) {
+  std::printf("%-16s %12s %12s %12s %11s %11s %11s\n", "preset", "reference", "1 thread",
+              (std::to_string(threads) + " threads").c_str(), "ref/1", ("ref/" + std::to_string(threads)).c_str(),
+              "efficiency");
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  const Options options = parse(argc, argv);
+  const int32_t threads = renderThreadCount(0);
+  std::printf("Machine: %d processors; %s kernels; %d copies of a loop that needs only the processor run at\n"
+              "%.0f %% of the speed of one copy here (the ceiling of any efficiency below).\n",
+              threads, simdName(), threads, 100 * computeCeiling(threads));
+  std::printf("Times are the fastest of %d runs (the reference: one run); efficiency = t(1) / (%d x t(%d)).\n\n",
+              options.repeats, threads, threads);
+
+  float largeFactor = 1;
+  {
+    RenderBench bench(readPicture(options.large));
+    const Picture& p = bench.picture();
+    const float factor = largeFactor = renderScaleFor(p.width, p.height);
+    std::printf("Final render, %d x %d, render factor %.4f\n", p.width, p.height, factor);
+    line();
+    printHeader(threads);
+    for (const char* name : {"Crayon Wide", "Neon Light", "Sketch 05", "Unsharp Mask"}) {
+      const PresetBlob record = presetRecord(name);
+      Row row;
+      row.single = fastest(options.repeats, [&] { return bench.finalRender(record, factor, 1); });
+      row.all = fastest(options.repeats, [&] { return bench.finalRender(record, factor, threads); });
+      row.reference = bench.referenceRender(record, factor, false, options.referenceStep);
+      printRow(name, row, threads);
+      std::fflush(stdout);
+    }
+    line();
+    std::printf("reference: its pixel steps on every %d-th row of every pass, in the full image's geometry,\n"
+                "times %d (a band of rows cut from the image would lie wholly within the border band of the\n"
+                "longest chords and time only the reference's slower clamped path).\n"
+                "Targets: ref/1 >= 4 x, efficiency >= 80 %%.\n\n",
+                options.referenceStep, options.referenceStep);
+  }
+
+  {
+    RenderBench bench(readPicture(options.preview));
+    const Picture& p = bench.picture();
+    std::printf("Preview render, %d x %d, render factor 1, polls every 16 rows\n", p.width, p.height);
+    line();
+    printHeader(threads);
+    std::vector<double> reference, single, all;
+    for (const BuiltinPreset& preset : builtinPresets()) {
+      const PresetBlob record = builtinPresetBlob(preset);
+      Row row;
+      row.single = fastest(options.repeats, [&] { return bench.previewRender(record, 1); });
+      row.all = fastest(options.repeats, [&] { return bench.previewRender(record, threads); });
+      row.reference = bench.referenceRender(record, 1.0f, true, 1);
+      reference.push_back(row.reference);
+      single.push_back(row.single);
+      all.push_back(row.all);
+      printRow(std::string(preset.displayName), row, threads);
+      std::fflush(stdout);
+    }
+    line();
+    printRow("median", Row{median(reference), median(single), median(all)}, threads);
+    std::printf("(each column's median over the 17 presets; ratios of the medians)\n"
+                "Target: median ref/%d >= 20 x.\n\n",
+                threads);
+  }
+
+  if (!options.growth.empty()) {
+    const float factor = options.growthFactor > 0 ? options.growthFactor : largeFactor;
+    std::printf("Growth with the number of pixels, Crayon Wide at a fixed render factor (fixed taps)\n");
+    line();
+    std::printf("%-16s %12s %12s %12s %14s %14s\n", "size", "megapixels", "1 thread", "all threads", "1 thr s/MP",
+                "all s/MP");
+    const PresetBlob record = presetRecord("Crayon Wide");
+    for (const std::string& path : options.growth) {
+      RenderBench bench(readPicture(path));
+      const Picture& p = bench.picture();
+      const double mp = double(p.width) * p.height / 1e6;
+      const double one = fastest(1, [&] { return bench.finalRender(record, factor, 1); });
+      const double many = fastest(options.repeats, [&] { return bench.finalRender(record, factor, threads); });
+      std::printf("%-16s %12.2f %10.3f s %10.3f s %12.3f s %12.3f s\n",
+                  (std::to_string(p.width) + " x " + std::to_string(p.height)).c_str(), mp, one, many, one / mp,
+                  many / mp);
+      std::fflush(stdout);
+    }
+    line();
+    std::printf("render factor %.4f for every size; linear growth keeps s/MP constant.\n", factor);
+  }
+  return 0;
+}
+
+}  // namespace lumendrift::bench
+
+int main(int argc, char** argv) { return lumendrift::bench::run(argc, argv); }
