@@ -1,11 +1,11 @@
 #include "effect/pass_runner.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "effect/colour.h"
 #include "effect/line_trace.h"
 #include "effect/pixel_passes.h"
+#include "effect/render_tuning.h"
 
 namespace lumendrift {
 namespace {
@@ -16,17 +16,12 @@ int64_t share(int64_t total, int32_t part, int32_t parts) { return total * part 
 // and a worker that the system delays.
 constexpr int32_t kPartsPerWorker = 8;
 
-// Handing a part to another thread costs some microseconds; smaller work stays together.
-std::atomic<int64_t> minimumPartWork{10000};
-
 }  // namespace
-
-void setMinimumPartWork(int64_t nanoseconds) { minimumPartWork.store(std::max<int64_t>(nanoseconds, 0)); }
 
 int32_t PassRunner::partsFor(int64_t units, int64_t pixels, int32_t workers) const {
   if (units <= 0) return 0;
   const int64_t most = std::min<int64_t>(units, int64_t{std::max(workers, 1)} * kPartsPerWorker);
-  const int64_t least = minimumPartWork.load(std::memory_order_relaxed);
+  const int64_t least = renderTuning().minimumPartWork;
   const double work = double(pixels) * nanosecondsPerPixel_;
   const int64_t worth = least == 0 ? most : static_cast<int64_t>(work / double(least));
   return static_cast<int32_t>(std::clamp<int64_t>(worth, 1, most));

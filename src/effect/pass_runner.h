@@ -19,10 +19,6 @@ namespace lumendrift {
 // Rows a trace pass prepares at a time: a longer block is traced in several goes.
 inline constexpr int32_t kTraceRowsAtOnce = 32;
 
-// The least work, in estimated nanoseconds, that is worth a part of its own (20 us unless set);
-// tests set 0 so that even small images are split as finely as the workers allow.
-void setMinimumPartWork(int64_t nanoseconds);
-
 class PassRunner {
  public:
   // Does what the pass's first pixel step does to the dirty flags, decides what the pass's

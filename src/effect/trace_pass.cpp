@@ -5,19 +5,15 @@
 #include <cstdlib>
 
 #include "effect/pixel_passes.h"
+#include "effect/render_tuning.h"
 
 namespace lumendrift {
 namespace {
 
 constexpr int32_t kLanes = kTraceLanes;
 
-// A worker that sweeps whole rows reads, for every row, samples from all rows within the
-// taps' reach over the whole width: guide and detail, 8 bytes per pixel. Beyond this budget
-// that window no longer stays in the processor's cache from one row to the next, and the
-// workers sweep tiles of columns instead.
+// The samples a row reads: its taps' reach above and below, guide and detail.
 constexpr int64_t kWindowBytesPerPixel = 8;
-constexpr int64_t kWindowBudget = int64_t{4} << 20;
-constexpr int32_t kTileColumns = 256;
 
 // The table matches the image when every linear offset is dy W + dx and no tap reaches
 // further than N: then the interior pixels' offsets and the clamped positions of the other
@@ -131,13 +127,14 @@ void TracePass::tracePixels(int64_t first, int64_t end, int32_t worker, TracedPi
 bool TracePass::prefersColumns(int32_t rows) const {
   if (!tracing_ || literal_) return false;
   const int64_t windowRows = int64_t{rows} + 2 * taps_.maxDy;
-  return windowRows * width_ * kWindowBytesPerPixel > kWindowBudget;
+  return windowRows * width_ * kWindowBytesPerPixel > renderTuning().traceWindowBudget;
 }
 
 void TracePass::traceColumns(int32_t firstRow, int32_t endRow, int32_t x0, int32_t x1, int32_t worker,
                              TracedPixel& last) {
   TracedPixel pixel;
-  const int32_t tiles = (x1 - x0 + kTileColumns - 1) / kTileColumns;
+  const int32_t tileColumns = renderTuning().traceTileColumns;
+  const int32_t tiles = (x1 - x0 + tileColumns - 1) / tileColumns;
   for (int32_t tile = 0; tile < tiles; ++tile) {
     const int32_t from = x0 + static_cast<int32_t>(int64_t{x1 - x0} * tile / tiles);
     const int32_t to = x0 + static_cast<int32_t>(int64_t{x1 - x0} * (tile + 1) / tiles);

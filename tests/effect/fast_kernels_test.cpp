@@ -1,0 +1,192 @@
+// The pieces of the fast renderer against the per-pixel functions they replace: the blur
+// halves over parts of a block, the byte-range colour conversions, the tabulated tone step,
+// and the workers that run the parts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "effect/blur.h"
+#include "effect/blur_pass.h"
+#include "effect/byte_colour.h"
+#include "effect/colour.h"
+#include "effect/line_trace.h"
+#include "effect/render_workers.h"
+#include "effect/simd_level.h"
+#include "effect/tone_table.h"
+#include "test_image.h"
+
+namespace lumendrift::testing {
+namespace {
+
+std::vector<SimdLevel> kernelLevels() {
+  std::vector<SimdLevel> levels;
+  for (SimdLevel level : {SimdLevel::scalar, SimdLevel::sse2, SimdLevel::avx2})
+    if (static_cast<int>(level) <= static_cast<int>(supportedSimdLevel())) levels.push_back(level);
+  return levels;
+}
+
+class KernelLevel {
+ public:
+  explicit KernelLevel(SimdLevel level) : saved_(activeSimdLevel()) { useSimdLevel(level); }
+  ~KernelLevel() { useSimdLevel(saved_); }
+
+ private:
+  SimdLevel saved_;
+};
+
+std::vector<uint8_t> noise(size_t bytes, uint32_t seed) {
+  std::vector<uint8_t> v(bytes);
+  for (uint8_t& b : v) b = static_cast<uint8_t>(nextRandom(seed));
+  return v;
+}
+
+TEST(BlurPass, EqualsThePerPixelHalvesForEveryStrengthSizeAndSplit) {
+  // Copying, one tap, narrow and wide kernels, a kernel wider than every line, no taps at all.
+  const double strengths[] = {0.005, 0.02, 3.0, 34.2164719, 500.0, 4000.0, 1e7};
+  const int32_t sizes[][2] = {{1, 1}, {3, 7}, {40, 9}, {9, 40}, {130, 33}, {517, 6}};
+  for (SimdLevel level : kernelLevels()) {
+    KernelLevel kernels(level);
+    for (double strength : strengths) {
+      for (const auto& size : sizes) {
+        const int32_t w = size[0], h = size[1];
+        BlurKernel kernel;
+        updateKernel(kernel, strength, w, h);
+        const std::vector<uint8_t> source = noise(size_t(w) * h * 3, static_cast<uint32_t>(w * 31 + h));
+        std::vector<uint8_t> expectedScratch(source.size()), expected(source.size());
+        for (int32_t y = 0; y < h; ++y)
+          for (int32_t x = 0; x < w; ++x) blurHorizontal(kernel, y, x, source.data(), expectedScratch.data());
+        for (int32_t y = 0; y < h; ++y)
+          for (int32_t x = 0; x < w; ++x) blurVertical(kernel, y, x, expectedScratch.data(), expected.data());
+        for (int32_t parts : {1, 3, 8}) {
+          std::vector<uint8_t> scratch(source.size(), 0xAB), out(source.size(), 0xCD);
+          const BlurPass horizontal(kernel, source.data(), scratch.data(), false);
+          const BlurPass vertical(kernel, scratch.data(), out.data(), true);
+          // Blocks of 5 rows, each split into parts, as a sweep hands them out.
+          for (int32_t row = 0; row < h; row += 5)
+            for (int32_t part = 0; part < parts; ++part) horizontal.run(row, std::min(h, row + 5), part, parts);
+          for (int32_t row = 0; row < h; row += 5)
+            for (int32_t part = 0; part < parts; ++part) vertical.run(row, std::min(h, row + 5), part, parts);
+          SCOPED_TRACE("strength " + std::to_string(strength) + ", " + std::to_string(w) + "x" + std::to_string(h) +
+                       ", " + std::to_string(parts) + " parts, level " + std::to_string(static_cast<int>(level)));
+          ASSERT_EQ(scratch, expectedScratch);
+          ASSERT_EQ(out, expected);
+        }
+      }
+    }
+  }
+}
+
+TEST(ByteColour, ToHsvBytesEqualsToHsvOnEveryChannelTriple) {
+#ifdef LUMENDRIFT_SANITIZE
+  const int32_t step = 3;  // a third of the cube keeps the sanitizer build quick
+#else
+  const int32_t step = 1;
+#endif
+  for (int32_t r = 0; r < 256; ++r)
+    for (int32_t g = 0; g < 256; ++g)
+      for (int32_t b = (r + g) % step; b < 256; b += step) {
+        const Hsv expected = toHsv(r, g, b), got = toHsvBytes(r, g, b);
+        if (got.hue != expected.hue || got.saturation != expected.saturation || got.value != expected.value)
+          FAIL() << r << "," << g << "," << b;
+      }
+}
+
+TEST(ByteColour, BoostSaturationBytesEqualsBoostSaturation) {
+  uint32_t seed = 5;
+  for (int i = 0; i < 400000; ++i) {
+    const int32_t r = nextRandom(seed) % 256, g = nextRandom(seed) % 256, b = nextRandom(seed) % 256;
+    // The detail m reaches 765 x 127 / 30 either way.
+    const int32_t m = static_cast<int32_t>(nextRandom(seed) % 6477) - 3238;
+    const int32_t o = static_cast<int32_t>(nextRandom(seed) % 16) * 25;
+    int32_t er = r, eg = g, eb = b, fr = r, fg = g, fb = b;
+    if (i % 2 == 0) {
+      boostSaturation(er, eg, eb, m, 75, o);
+      boostSaturationBytes<75>(fr, fg, fb, m, o);
+    } else {
+      boostSaturation(er, eg, eb, m, 5, o);
+      boostSaturationBytes<5>(fr, fg, fb, m, o);
+    }
+    ASSERT_TRUE(er == fr && eg == fg && eb == fb) << r << "," << g << "," << b << " m " << m << " o " << o;
+  }
+}
+
+TEST(ToneTable, AnswersAsTheToneStepForEveryTracedValue) {
+  struct Case {
+    int32_t depth, lineMode;
+    double scale;
+  };
+  for (const Case c : {Case{0, 0, 255.0}, Case{50, 0, 255.0}, Case{100, 2, 255.0 * 16}, Case{127, 15, 255.0 * 16}}) {
+    ToneTable table;
+    ASSERT_TRUE(table.prepare(c.depth, c.lineMode, c.scale));
+    for (int32_t contrast : {0, 1, 140, 254, 255}) {
+      for (int32_t traced = 0; traced <= kMaxTraced; ++traced) {
+        const int32_t expected = static_cast<int32_t>(toneStep(traced, contrast, c.depth, c.lineMode) * c.scale);
+        ASSERT_EQ(table.lookup(traced, contrast), expected) << traced << " " << contrast;
+        ASSERT_EQ(table.lookup(traced, contrast), expected) << "stored " << traced << " " << contrast;
+      }
+    }
+    // Outside the table the value is computed.
+    EXPECT_EQ(table.lookup(100, 300), static_cast<int32_t>(toneStep(100, 300, c.depth, c.lineMode) * c.scale));
+  }
+  // A new depth forgets the old entries.
+  ToneTable table;
+  table.prepare(10, 0, 255.0);
+  const int32_t before = table.lookup(2000, 30);
+  table.prepare(90, 0, 255.0);
+  EXPECT_EQ(table.lookup(2000, 30), static_cast<int32_t>(toneStep(2000, 30, 90, 0) * 255.0));
+  EXPECT_NE(table.lookup(2000, 30), before);
+}
+
+TEST(ToneTable, ThreadsFillingTheSameEntriesAgree) {
+  ToneTable table;
+  table.prepare(70, 2, 255.0 * 16);
+  const int32_t threads = static_cast<int32_t>(std::max(2u, std::thread::hardware_concurrency()));
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> pool;
+  for (int32_t t = 0; t < threads; ++t) {
+    pool.emplace_back([&table, &mismatches] {
+      for (int32_t traced = 0; traced <= kMaxTraced; traced += 3)
+        if (table.lookup(traced, 17) != static_cast<int32_t>(toneStep(traced, 17, 70, 2) * 255.0 * 16)) ++mismatches;
+    });
+  }
+  for (std::thread& t : pool) t.join();
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(RenderWorkers, RunEveryPartOnceOnAWorkerOfItsOwn) {
+  const int32_t most = 2 * static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  for (int32_t count = 1; count <= most; ++count) {
+    RenderWorkers workers(count);
+    EXPECT_EQ(workers.count(), count);
+    for (int32_t parts : {0, 1, 2, count, 3 * count + 1, 100}) {
+      std::vector<std::atomic<int>> runs(static_cast<size_t>(parts));
+      std::vector<std::atomic<int>> busy(static_cast<size_t>(count));
+      std::atomic<bool> shared{false}, badWorker{false};
+      workers.run(parts, [&](int32_t part, int32_t worker) noexcept {
+        if (worker < 0 || worker >= count) {
+          badWorker = true;
+          return;
+        }
+        if (busy[size_t(worker)]++ != 0) shared = true;  // two parts at once on one worker's scratch
+        ++runs[size_t(part)];
+        --busy[size_t(worker)];
+      });
+      for (int32_t part = 0; part < parts; ++part) ASSERT_EQ(runs[size_t(part)].load(), 1) << count << " " << parts;
+      EXPECT_FALSE(shared);
+      EXPECT_FALSE(badWorker);
+    }
+  }
+}
+
+TEST(RenderWorkers, ThreadCountZeroMeansOnePerProcessor) {
+  EXPECT_EQ(renderThreadCount(0), static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
+  EXPECT_EQ(renderThreadCount(-3), renderThreadCount(0));
+  EXPECT_EQ(renderThreadCount(7), 7);
+  EXPECT_EQ(renderThreadCount(100000), kMaxRenderThreads);
+}
+
+}  // namespace
+}  // namespace lumendrift::testing

@@ -1,0 +1,282 @@
+// The threaded, vectorised engine against the literal reference renderer: random settings of
+// every value each field holds, shapes from 1 x 1 up, both kernel levels below the best one,
+// thread counts up to twice the processors, both ways of splitting the trace passes, aborts
+// and restarts at every poll row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "effect/field_packing.h"
+#include "effect/line_trace.h"
+#include "effect/render_setup.h"
+#include "effect/render_tuning.h"
+#include "effect/render_workers.h"
+#include "effect/simd_level.h"
+#include "presets/builtin_presets.h"
+#include "render_fixture.h"
+
+namespace lumendrift::testing {
+namespace {
+
+PresetBlob preset(std::string_view name) { return builtinPresetBlob(*findBuiltinPreset(name)); }
+
+PresetBlob randomRecord(uint32_t& seed) {
+  EffectSettings settings;
+  for (int f = 0; f < kFieldCount; ++f) settings[f] = static_cast<int32_t>(nextRandom(seed) % (fieldMaximum(f) + 1));
+  return packPreset(settings);
+}
+
+std::string describe(const PresetBlob& record) {
+  std::string text;
+  const EffectSettings s = unpackPreset(record);
+  for (int f = 0; f < kFieldCount; ++f) text += std::string(fieldName(f)) + "=" + std::to_string(s[f]) + " ";
+  return text;
+}
+
+void expectSameState(const RenderRun& a, const RenderRun& b) {
+  EXPECT_EQ(a.output, b.output);
+  EXPECT_EQ(a.bufferBytes(), b.bufferBytes());
+  for (int n = 0; n < 2; ++n) {
+    const LineSet &x = a.tables->lineSets[n], &y = b.tables->lineSets[n];
+    EXPECT_EQ(x.dirty, y.dirty) << "line set " << n + 1;
+    EXPECT_EQ(x.contrast, y.contrast) << "line set " << n + 1;
+    EXPECT_EQ(x.red, y.red) << "line set " << n + 1;
+    EXPECT_EQ(x.green, y.green) << "line set " << n + 1;
+    EXPECT_EQ(x.blue, y.blue) << "line set " << n + 1;
+  }
+}
+
+int32_t processors() { return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// Every kernel level this processor runs, the best one last.
+std::vector<SimdLevel> kernelLevels() {
+  std::vector<SimdLevel> levels;
+  for (SimdLevel level : {SimdLevel::scalar, SimdLevel::sse2, SimdLevel::avx2})
+    if (static_cast<int>(level) <= static_cast<int>(supportedSimdLevel())) levels.push_back(level);
+  return levels;
+}
+
+// How a render splits its work: parts as small as the workers allow, the trace passes by rows
+// or by narrow tiles of columns. Only the speed may depend on it.
+class Splitting {
+ public:
+  Splitting(bool columns, SimdLevel level) : tuning_(renderTuning()), level_(activeSimdLevel()) {
+    setRenderTuning({0, columns ? 0 : INT64_MAX, 24});
+    useSimdLevel(level);
+  }
+  ~Splitting() {
+    setRenderTuning(tuning_);
+    useSimdLevel(level_);
+  }
+
+ private:
+  RenderTuning tuning_;
+  SimdLevel level_;
+};
+
+struct Shape {
+  int32_t width, height, planes;
+  bool mask;
+  float scaleFactor;
+};
+
+TEST(FastRender, EqualsTheReferenceOnRandomSettingsShapesKernelsAndThreads) {
+  // 1 x 1; narrower and lower than 2N + 1; odd sizes; wide enough for edge strips and a centre.
+  const Shape shapes[] = {{1, 1, 3, false, 1.0f},    {2, 3, 4, true, 1.0f},   {5, 41, 3, true, 1.0f},
+                          {37, 23, 4, false, 1.0f},  {65, 33, 3, true, 1.0f}, {97, 18, 4, true, 2.5f},
+                          {150, 35, 3, false, 1.0f}};
+  const std::vector<SimdLevel> levels = kernelLevels();
+  uint32_t seed = 4711;
+  int32_t round = 0;
+  for (const Shape& shape : shapes) {
+    for (int repeat = 0; repeat < 3; ++repeat, ++round) {
+      const PresetBlob record = randomRecord(seed);
+      const uint32_t pictureSeed = seed;
+      RenderRun literal(makeTestImage(shape.width, shape.height, shape.planes, shape.mask, pictureSeed));
+      literal.scaleFactor = shape.scaleFactor;
+      ASSERT_EQ(literal.render(record, Renderer::reference), 0);
+      for (SimdLevel level : levels) {
+        const int32_t threads = 1 + (round * 5 + static_cast<int32_t>(level)) % (2 * processors());
+        const bool columns = (round + static_cast<int32_t>(level)) % 2 == 1;
+        Splitting splitting(columns, level);
+        RenderRun engine(makeTestImage(shape.width, shape.height, shape.planes, shape.mask, pictureSeed));
+        engine.scaleFactor = shape.scaleFactor;
+        engine.state->threads = threads;
+        ASSERT_EQ(engine.render(record), 0);
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " level " +
+                     std::to_string(static_cast<int>(level)) + " threads " + std::to_string(threads) +
+                     (columns ? " by columns " : " by rows ") + describe(record));
+        expectSameState(engine, literal);
+      }
+    }
+  }
+}
+
+TEST(FastRender, EveryThreadCountUpToTwiceTheProcessorsGivesTheReferenceBytes) {
+  const PresetBlob record = preset("Crayon Wide");
+  RenderRun literal(makeTestImage(67, 45, 4, true));
+  literal.render(record, Renderer::reference);
+  for (int32_t threads = 1; threads <= 2 * processors(); ++threads) {
+    for (bool columns : {false, true}) {
+      Splitting splitting(columns, supportedSimdLevel());
+      RenderRun engine(makeTestImage(67, 45, 4, true));
+      engine.state->threads = threads;
+      engine.render(record);
+      SCOPED_TRACE(std::to_string(threads) + " threads" + (columns ? " by columns" : " by rows"));
+      expectSameState(engine, literal);
+    }
+  }
+}
+
+TEST(FastRender, TracingOffCarriesTheContrastAcrossThreads) {
+  EffectSettings settings = unpackPreset(preset("Unsharp Mask"));  // both radii 0
+  settings[depth1] = 90;
+  settings[depth2] = 70;
+  for (int32_t carried : {0, 77, 255}) {
+    Splitting splitting(false, supportedSimdLevel());
+    RenderRun engine(makeTestImage(45, 70)), literal(makeTestImage(45, 70));
+    for (RenderRun* run : {&engine, &literal})
+      run->tables->lineSets[0].contrast = run->tables->lineSets[1].contrast = carried;
+    engine.state->threads = 2 * processors();
+    engine.render(packPreset(settings));
+    literal.render(packPreset(settings), Renderer::reference);
+    SCOPED_TRACE("carried contrast " + std::to_string(carried));
+    expectSameState(engine, literal);
+  }
+}
+
+TEST(FastRender, AbortAtEveryPollRowLeavesTheSerialStateAndACompleteRenderFollows) {
+  // 96 rows poll at rows 31, 63 and 95 of each pass: 30 polls.
+  const PresetBlob record = preset("Sketch 05");
+  for (int abortCall = 1; abortCall <= 30; ++abortCall) {
+    Splitting splitting(abortCall % 2 == 0, supportedSimdLevel());
+    RenderRun engine(makeTestImage(37, 96, 4, true)), literal(makeTestImage(37, 96, 4, true));
+    engine.state->threads = 1 + abortCall % (2 * processors());
+    ScriptedHost h1(abortCall), h2(abortCall);
+    ASSERT_EQ(engine.render(record, Renderer::engine, &h1), kRenderAborted);
+    ASSERT_EQ(literal.render(record, Renderer::reference, &h2), kRenderAborted);
+    SCOPED_TRACE("abort at call " + std::to_string(abortCall));
+    expectSameState(engine, literal);
+    EXPECT_EQ(h1.progress, h2.progress);
+    ASSERT_EQ(engine.render(record), 0);
+    ASSERT_EQ(literal.render(record, Renderer::reference), 0);
+    expectSameState(engine, literal);
+  }
+}
+
+// A poll that asks to start over at its n-th call.
+class RestartingPoll final : public RenderPoll {
+ public:
+  explicit RestartingPoll(int restartAtCall) : restartAt_(restartAtCall) {}
+  PollDecision atPollRow(int32_t pass, int32_t row) override {
+    rows.push_back({pass, row});
+    return {++calls_ == restartAt_ ? PollDecision::restart : PollDecision::proceed};
+  }
+  std::vector<std::pair<int32_t, int32_t>> rows;
+
+ private:
+  int restartAt_;
+  int calls_ = 0;
+};
+
+// The sweep of the description, pixel by pixel, with the poll before every row whose number
+// AND mask equals the mask.
+PollDecision literalSweep(RenderState& s, EffectTables& tables, int32_t mask, RenderPoll& poll) {
+  for (s.pass = 0; s.pass < s.passCount; ++s.pass) {
+    for (s.row = 0; s.row < s.height; ++s.row) {
+      if ((s.row & mask) == mask) {
+        const PollDecision decision = poll.atPollRow(s.pass, s.row);
+        if (decision.kind != PollDecision::proceed) return decision;
+      }
+      for (s.column = 0; s.column < s.width; ++s.column) reference::renderPixel(s, tables);
+    }
+  }
+  return {};
+}
+
+void pointAtImage(RenderRun& run, const PresetBlob& record) {
+  RenderState& s = *run.state;
+  unpackFields(record.data(), s.settings);
+  const HostImage image = run.hostImage();
+  s.planes = image.planes;
+  s.source = image.source;
+  s.destination = image.destination;
+  s.mask = image.mask;
+  s.width = image.width;
+  s.height = image.height;
+  s.rowBytes = image.rowBytes;
+  s.maskRowBytes = image.maskRowBytes;
+  s.scaleFactor = 1.0f;
+  s.dialogOpen = true;
+}
+
+TEST(FastRender, PreviewSweepRestartedAtEveryPollRowMatchesTheSerialSweep) {
+  // 50 rows poll at rows 15, 31 and 47 of each pass: 30 polls.
+  const PresetBlob record = preset("Impression 2");
+  for (int restartCall = 1; restartCall <= 30; ++restartCall) {
+    Splitting splitting(restartCall % 2 == 1, supportedSimdLevel());
+    RenderRun engine(makeTestImage(41, 50, 3, true)), literal(makeTestImage(41, 50, 3, true));
+    pointAtImage(engine, record);
+    pointAtImage(literal, record);
+    engine.state->threads = 1 + restartCall % (2 * processors());
+    setUpRender(*engine.state, *engine.tables);
+    setUpRender(*literal.state, *literal.tables);
+    RestartingPoll p1(restartCall), p2(restartCall);
+    EXPECT_EQ(sweepPasses(*engine.state, *engine.tables, 15, p1).kind, PollDecision::restart);
+    EXPECT_EQ(literalSweep(*literal.state, *literal.tables, 15, p2).kind, PollDecision::restart);
+    SCOPED_TRACE("restart at call " + std::to_string(restartCall));
+    EXPECT_EQ(p1.rows, p2.rows);
+    EXPECT_EQ(engine.state->pass, literal.state->pass);
+    EXPECT_EQ(engine.state->row, literal.state->row);
+    expectSameState(engine, literal);
+    // Started over, as the dialog does after a restart: set up again and sweep to the end.
+    RestartingPoll never1(0), never2(0);
+    setUpRender(*engine.state, *engine.tables);
+    setUpRender(*literal.state, *literal.tables);
+    EXPECT_EQ(sweepPasses(*engine.state, *engine.tables, 15, never1).kind, PollDecision::proceed);
+    EXPECT_EQ(literalSweep(*literal.state, *literal.tables, 15, never2).kind, PollDecision::proceed);
+    expectSameState(engine, literal);
+  }
+}
+
+TEST(FastRender, RowByRowRenderingEqualsTheSweep) {
+  const PresetBlob record = preset("Rounded");
+  RenderRun rows(makeTestImage(33, 29, 4, true)), swept(makeTestImage(33, 29, 4, true));
+  for (RenderRun* run : {&rows, &swept}) {
+    pointAtImage(*run, record);
+    run->state->dialogOpen = false;
+    setUpRender(*run->state, *run->tables);
+  }
+  for (int32_t pass = 0; pass < kPassCount; ++pass)
+    for (int32_t y = 0; y < 29; ++y) renderRow(*rows.state, *rows.tables, pass, y);
+  RestartingPoll never(0);
+  sweepPasses(*swept.state, *swept.tables, 31, never);
+  expectSameState(rows, swept);
+}
+
+#ifndef LUMENDRIFT_SANITIZE
+// A photograph's size once: the reference would take minutes here, so the threaded render is
+// held to the single-threaded one with the other kernel level (at this size the trace passes
+// split by columns and the edge strips cycle through their rows many times); the smaller
+// tests hold both to the reference.
+TEST(FastRender, FourThousandByThreeThousandEqualsTheSingleThreadedRender) {
+  const TestImage picture = makeTestImage(4000, 3000, 3, true, 99);
+  const PresetBlob record = preset("Glow 50");
+  const float factor = renderScaleFor(4000, 3000);
+  RenderRun threaded(picture), single(picture);
+  threaded.scaleFactor = single.scaleFactor = factor;
+  threaded.state->threads = 0;
+  ASSERT_EQ(threaded.render(record), 0);
+  {
+    Splitting splitting(false, kernelLevels().size() > 1 ? kernelLevels()[kernelLevels().size() - 2] : SimdLevel::scalar);
+    single.state->threads = 1;
+    ASSERT_EQ(single.render(record), 0);
+  }
+  expectSameState(threaded, single);
+}
+#endif
+
+}  // namespace
+}  // namespace lumendrift::testing
