@@ -36,7 +36,9 @@ int32_t renderThreadCount(int32_t requested) {
 }
 
 RenderWorkers::RenderWorkers(int32_t count)
-    : capacity_(std::clamp(count, 1, kMaxRenderThreads)), finished_(std::make_unique<Finished[]>(size_t(capacity_))) {
+    : capacity_(std::clamp(count, 1, kMaxRenderThreads)),
+      finished_(std::make_unique<Finished[]>(size_t(capacity_))),
+      shares_(std::make_unique<Share[]>(size_t(capacity_))) {
   // More threads than processors: a spinning worker would only take time from a busy one.
   spin_ = capacity_ <= processorCount();
 }
@@ -58,11 +60,17 @@ void RenderWorkers::startThreads(int32_t wanted) {
 RenderWorkers::~RenderWorkers() {
   stopping_ = true;
   generation_.fetch_add(1, std::memory_order_release);
-  generation_.notify_all();
+  wakeSleepers();
   for (std::thread& thread : threads_) thread.join();
 }
 
-void RenderWorkers::awaitChange(const std::atomic<uint32_t>& value, uint32_t seen) const {
+void RenderWorkers::wakeSleepers() {
+  // Taking the lock orders the counter's change before any sleeper's last look at it.
+  { std::lock_guard<std::mutex> hold(sleepLock_); }
+  wakeUp_.notify_all();
+}
+
+void RenderWorkers::awaitChange(const std::atomic<uint32_t>& value, uint32_t seen) {
   if (spin_) {
     const auto until = std::chrono::steady_clock::now() + kSpinTime;
     do {
@@ -72,15 +80,17 @@ void RenderWorkers::awaitChange(const std::atomic<uint32_t>& value, uint32_t see
       }
     } while (std::chrono::steady_clock::now() < until);
   }
-  while (value.load(std::memory_order_acquire) == seen) value.wait(seen, std::memory_order_acquire);
+  std::unique_lock<std::mutex> hold(sleepLock_);
+  wakeUp_.wait(hold, [&] { return value.load(std::memory_order_acquire) != seen; });
 }
 
 void RenderWorkers::takeParts(int32_t worker) {
-  if (worker >= parts_) return;
-  call_(context_, worker, worker);
-  for (int32_t part = nextPart_.fetch_add(1, std::memory_order_relaxed); part < parts_;
-       part = nextPart_.fetch_add(1, std::memory_order_relaxed))
-    call_(context_, part, worker);
+  for (int32_t k = 0; k < active_; ++k) {
+    Share& share = shares_[size_t((worker + k) % active_)];
+    for (int32_t part = share.next.fetch_add(1, std::memory_order_relaxed); part < share.end;
+         part = share.next.fetch_add(1, std::memory_order_relaxed))
+      call_(context_, part, worker);
+  }
 }
 
 void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context) {
@@ -93,7 +103,11 @@ void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context
   context_ = context;
   parts_ = parts;
   active_ = static_cast<int32_t>(threads_.size()) + 1;
-  nextPart_.store(active_, std::memory_order_relaxed);
+  for (int32_t worker = 0; worker < active_; ++worker) {
+    Share& share = shares_[size_t(worker)];
+    share.next.store(static_cast<int32_t>(int64_t{parts} * worker / active_), std::memory_order_relaxed);
+    share.end = static_cast<int32_t>(int64_t{parts} * (worker + 1) / active_);
+  }
   if (active_ == 1) {
     for (int32_t part = 0; part < parts; ++part) call(context, part, 0);
     return;
@@ -101,7 +115,7 @@ void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context
   // Every started worker reports every job finished, taking part or not, so that none still
   // reads the job's description when the next one is written.
   const uint32_t job = generation_.fetch_add(1, std::memory_order_release) + 1;
-  generation_.notify_all();
+  wakeSleepers();
   takeParts(0);
   for (int32_t worker = 1; worker < active_; ++worker) {
     const std::atomic<uint32_t>& done = finished_[size_t(worker)].generation;
@@ -118,7 +132,7 @@ void RenderWorkers::workerLoop(int32_t worker, uint32_t seen) {
     takeParts(worker);
     std::atomic<uint32_t>& done = finished_[size_t(worker)].generation;
     done.store(seen, std::memory_order_release);
-    done.notify_one();
+    wakeSleepers();
   }
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -27,10 +29,11 @@ class RenderWorkers {
 
   int32_t count() const { return capacity_; }
 
-  // Calls job(part, worker) for part 0 .. parts - 1 and returns when every part is done. The
-  // workers take the parts in order as they become free (a worker delayed by the system holds
-  // up only its own part); `worker` (below count()) tells which worker runs the part, for its
-  // scratch. The job must not throw.
+  // Calls job(part, worker) for part 0 .. parts - 1 and returns when every part is done. Each
+  // worker takes the parts of its own share of the range in order, so that its memory stays
+  // together from one job to the next, and then helps the others with what is left of theirs
+  // (a worker delayed by the system holds up only one part). `worker` (below count()) tells
+  // which worker runs the part, for its scratch. The job must not throw.
   template <typename Job>
   void run(int32_t parts, const Job& job) {
     static_assert(std::is_nothrow_invocable_v<const Job&, int32_t, int32_t>, "render jobs must be noexcept");
@@ -47,29 +50,40 @@ class RenderWorkers {
   void runParts(int32_t parts, Trampoline call, const void* context);
   void startThreads(int32_t wanted);
   void workerLoop(int32_t worker, uint32_t seen);
-  void awaitChange(const std::atomic<uint32_t>& value, uint32_t seen) const;
+  void awaitChange(const std::atomic<uint32_t>& value, uint32_t seen);
+  void wakeSleepers();
   void takeParts(int32_t worker);
 
-  // What a worker last finished, on a cache line of its own.
+  // What a worker last finished, and the parts of its share not yet taken, each on a cache
+  // line of its own.
   struct alignas(64) Finished {
     std::atomic<uint32_t> generation{0};
+  };
+  struct alignas(64) Share {
+    std::atomic<int32_t> next{0};
+    int32_t end = 0;
   };
 
   int32_t capacity_ = 1;
   std::vector<std::thread> threads_;
   std::unique_ptr<Finished[]> finished_;  // by worker; [0], the caller, unused
+  std::unique_ptr<Share[]> shares_;       // by worker
   bool spin_ = true;
-  // A job is published by bumping the generation. Worker w takes part w, then parts from
-  // `nextPart_`, and marks the generation finished. The counters have cache lines of their
-  // own: every worker touches them, while the job's description only gets read.
+  // A job is published by bumping the generation; each worker takes parts from the shares and
+  // marks the generation finished. The job's description beside the counters only gets read.
   Trampoline call_ = nullptr;
   const void* context_ = nullptr;
   int32_t parts_ = 0;
   int32_t active_ = 1;  // workers started, the caller included
   bool stopping_ = false;
+  // Where a worker or the caller sleeps once spinning is over. One condition for every counter:
+  // a wake-up makes every sleeper look at its own counter again. (Atomic waits are not used:
+  // where the runtime emulates them with shared waiter slots, notify_one can wake the wrong
+  // waiter and the render stalls.)
+  std::mutex sleepLock_;
+  std::condition_variable wakeUp_;
   alignas(64) std::atomic<uint32_t> generation_{0};
-  alignas(64) std::atomic<int32_t> nextPart_{0};
-  char padding_[64 - sizeof(std::atomic<int32_t>)];
+  char padding_[64 - sizeof(std::atomic<uint32_t>)];
 };
 
 }  // namespace lumendrift
