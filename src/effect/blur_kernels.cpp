@@ -40,16 +40,22 @@ bool FoldedKernel::build(const BlurKernel& kernel) {
 
 namespace {
 
-void convolveScalar(const uint8_t* line, int32_t from, int32_t to, const FoldedKernel& kernel, uint8_t* out) {
-  for (int32_t j = from; j < to; ++j) {
-    int32_t sum = kernel.centre * line[j];
-    for (const FoldedKernel::Pair& pair : kernel.pairs) {
-      const uint32_t w = static_cast<uint32_t>(pair.weights);
-      sum += static_cast<int32_t>(w & 0xFFFF) * (line[j - pair.near] + line[j + pair.near]);
-      sum += static_cast<int32_t>(w >> 16) * (line[j - pair.far] + line[j + pair.far]);
-    }
-    out[j - from] = static_cast<uint8_t>(sum / kernel.divisor);
+int32_t sumAt(const uint8_t* line, int32_t j, const FoldedKernel& kernel) {
+  int32_t sum = kernel.centre * line[j];
+  for (const FoldedKernel::Pair& pair : kernel.pairs) {
+    const uint32_t w = static_cast<uint32_t>(pair.weights);
+    sum += static_cast<int32_t>(w & 0xFFFF) * (line[j - pair.near] + line[j + pair.near]);
+    sum += static_cast<int32_t>(w >> 16) * (line[j - pair.far] + line[j + pair.far]);
   }
+  return sum;
+}
+
+void convolveScalar(const uint8_t* line, int32_t from, int32_t to, const FoldedKernel& kernel, uint8_t* out) {
+  for (int32_t j = from; j < to; ++j) out[j - from] = static_cast<uint8_t>(sumAt(line, j, kernel) / kernel.divisor);
+}
+
+void sumsScalar(const uint8_t* line, int32_t from, int32_t to, const FoldedKernel& kernel, int32_t* out) {
+  for (int32_t j = from; j < to; ++j) out[j - from] = sumAt(line, j, kernel);
 }
 
 #if LUMENDRIFT_X86
@@ -104,6 +110,17 @@ LUMENDRIFT_SSE2 void convolveSse2(const uint8_t* line, int32_t from, int32_t to,
   }
 }
 
+LUMENDRIFT_SSE2 void sumsSse2Run(const uint8_t* line, int32_t from, int32_t to, const FoldedKernel& kernel,
+                                 int32_t* out) {
+  constexpr int32_t kStep = 16;
+  for (int32_t j = from; j < to; j += kStep) {
+    const int32_t at = std::min(j, to - kStep);
+    __m128i acc[4];
+    sumsSse2(line + at, kernel, acc);
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (at - from) + 4 * k), acc[k]);
+  }
+}
+
 [[gnu::target("avx2")]] inline __m256i widenAvx2(const uint8_t* q) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)));
 }
@@ -112,36 +129,60 @@ LUMENDRIFT_SSE2 void convolveSse2(const uint8_t* line, int32_t from, int32_t to,
   return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(sum), divisor));
 }
 
+// 32 output bytes from p. Per 16 bytes, acc[0] holds outputs 0-3 and 8-11, acc[1] 4-7 and
+// 12-15 (the interleaving works within 128-bit halves); acc[2] and acc[3] the next 16.
+[[gnu::target("avx2")]] inline void sumsAvx2(const uint8_t* p, const FoldedKernel& kernel, __m256i acc[4]) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i centre = _mm256_set1_epi32(kernel.centre);
+  const __m256i c0 = widenAvx2(p), c1 = widenAvx2(p + 16);
+  __m256i acc0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(c0, zero), centre);
+  __m256i acc1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(c0, zero), centre);
+  __m256i acc2 = _mm256_madd_epi16(_mm256_unpacklo_epi16(c1, zero), centre);
+  __m256i acc3 = _mm256_madd_epi16(_mm256_unpackhi_epi16(c1, zero), centre);
+  for (const FoldedKernel::Pair& pair : kernel.pairs) {
+    const __m256i w = _mm256_set1_epi32(pair.weights);
+    const __m256i near0 = _mm256_add_epi16(widenAvx2(p - pair.near), widenAvx2(p + pair.near));
+    const __m256i far0 = _mm256_add_epi16(widenAvx2(p - pair.far), widenAvx2(p + pair.far));
+    const __m256i near1 = _mm256_add_epi16(widenAvx2(p + 16 - pair.near), widenAvx2(p + 16 + pair.near));
+    const __m256i far1 = _mm256_add_epi16(widenAvx2(p + 16 - pair.far), widenAvx2(p + 16 + pair.far));
+    acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi16(near0, far0), w));
+    acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi16(near0, far0), w));
+    acc2 = _mm256_add_epi32(acc2, _mm256_madd_epi16(_mm256_unpacklo_epi16(near1, far1), w));
+    acc3 = _mm256_add_epi32(acc3, _mm256_madd_epi16(_mm256_unpackhi_epi16(near1, far1), w));
+  }
+  acc[0] = acc0;
+  acc[1] = acc1;
+  acc[2] = acc2;
+  acc[3] = acc3;
+}
+
 [[gnu::target("avx2")]] void convolveAvx2(const uint8_t* line, int32_t from, int32_t to, const FoldedKernel& kernel,
                                           uint8_t* out) {
   const __m256 divisor = _mm256_set1_ps(static_cast<float>(kernel.divisor));
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i centre = _mm256_set1_epi32(kernel.centre);
   for (int32_t j = from; j < to; j += kBlurStep) {
-    const int32_t at = std::min(j, to - kBlurStep);
-    const uint8_t* p = line + at;
-    // Per 16 bytes: acc[0] holds outputs 0-3 and 8-11, acc[1] 4-7 and 12-15.
-    const __m256i c0 = widenAvx2(p), c1 = widenAvx2(p + 16);
-    __m256i acc0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(c0, zero), centre);
-    __m256i acc1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(c0, zero), centre);
-    __m256i acc2 = _mm256_madd_epi16(_mm256_unpacklo_epi16(c1, zero), centre);
-    __m256i acc3 = _mm256_madd_epi16(_mm256_unpackhi_epi16(c1, zero), centre);
-    for (const FoldedKernel::Pair& pair : kernel.pairs) {
-      const __m256i w = _mm256_set1_epi32(pair.weights);
-      const __m256i near0 = _mm256_add_epi16(widenAvx2(p - pair.near), widenAvx2(p + pair.near));
-      const __m256i far0 = _mm256_add_epi16(widenAvx2(p - pair.far), widenAvx2(p + pair.far));
-      const __m256i near1 = _mm256_add_epi16(widenAvx2(p + 16 - pair.near), widenAvx2(p + 16 + pair.near));
-      const __m256i far1 = _mm256_add_epi16(widenAvx2(p + 16 - pair.far), widenAvx2(p + 16 + pair.far));
-      acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi16(near0, far0), w));
-      acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi16(near0, far0), w));
-      acc2 = _mm256_add_epi32(acc2, _mm256_madd_epi16(_mm256_unpacklo_epi16(near1, far1), w));
-      acc3 = _mm256_add_epi32(acc3, _mm256_madd_epi16(_mm256_unpackhi_epi16(near1, far1), w));
-    }
+    const int32_t at = std::min(j, to - kBlurStep);  // the last step overlaps the one before
+    __m256i acc[4];
+    sumsAvx2(line + at, kernel, acc);
     // packs within 128-bit halves puts the 16 outputs of each group back in order.
-    const __m256i words = _mm256_packs_epi32(divideAvx2(acc0, divisor), divideAvx2(acc1, divisor));
-    const __m256i words1 = _mm256_packs_epi32(divideAvx2(acc2, divisor), divideAvx2(acc3, divisor));
+    const __m256i words = _mm256_packs_epi32(divideAvx2(acc[0], divisor), divideAvx2(acc[1], divisor));
+    const __m256i words1 = _mm256_packs_epi32(divideAvx2(acc[2], divisor), divideAvx2(acc[3], divisor));
     const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words1), 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (at - from)), bytes);
+  }
+}
+
+[[gnu::target("avx2")]] void sumsAvx2Run(const uint8_t* line, int32_t from, int32_t to, const FoldedKernel& kernel,
+                                         int32_t* out) {
+  for (int32_t j = from; j < to; j += kBlurStep) {
+    const int32_t at = std::min(j, to - kBlurStep);
+    __m256i acc[4];
+    sumsAvx2(line + at, kernel, acc);
+    int32_t* o = out + (at - from);
+    for (int half = 0; half < 2; ++half) {
+      const __m256i a = acc[2 * half], b = acc[2 * half + 1];
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * half), _mm256_permute2x128_si256(a, b, 0x20));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * half + 8), _mm256_permute2x128_si256(a, b, 0x31));
+    }
   }
 }
 
@@ -150,10 +191,10 @@ LUMENDRIFT_SSE2 void convolveSse2(const uint8_t* line, int32_t from, int32_t to,
 }  // namespace
 
 const BlurKernels& blurKernels(SimdLevel level) {
-  static constexpr BlurKernels kScalar{convolveScalar};
+  static constexpr BlurKernels kScalar{convolveScalar, sumsScalar};
 #if LUMENDRIFT_X86
-  static constexpr BlurKernels kSse2{convolveSse2};
-  static constexpr BlurKernels kAvx2{convolveAvx2};
+  static constexpr BlurKernels kSse2{convolveSse2, sumsSse2Run};
+  static constexpr BlurKernels kAvx2{convolveAvx2, sumsAvx2Run};
   if (level == SimdLevel::avx2) return kAvx2;
   if (level == SimdLevel::sse2) return kSse2;
 #else

@@ -34,6 +34,9 @@ struct BlurKernels {
   // out[k] = the blurred byte line[from + k] for k in 0 .. to - from - 1; every byte in
   // [from, to) must belong to a centre whose taps lie in the line, and to - from >= kBlurStep.
   void (*convolve)(const uint8_t* line, int32_t from, int32_t to, const FoldedKernel& kernel, uint8_t* out);
+  // The same weighted sums, not divided (for centres near the ends of a line, whose taps are
+  // read from a copy padded with zeros and whose divisors differ).
+  void (*sums)(const uint8_t* line, int32_t from, int32_t to, const FoldedKernel& kernel, int32_t* out);
 };
 
 const BlurKernels& blurKernels(SimdLevel level);

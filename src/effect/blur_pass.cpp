@@ -89,13 +89,19 @@ void BlurPass::blurLine(const uint8_t* line, int32_t count, int32_t from, int32_
     std::copy_n(line + int64_t{from} * 3, int64_t{to - from} * 3, out);
     return;
   }
-  // Centres [inner, outer) have every tap inside the line.
-  const int32_t reach = vectorised_ ? folded_.reach : 0;
-  const int32_t inner = reach, outer = count - reach;
-  const bool vector = vectorised_ && 3 * (int64_t{outer} - inner) >= kBlurStep;
-  const int32_t runFrom = vector ? std::max(from, inner) : to;
-  const int32_t runTo = vector ? std::max(runFrom, std::min(to, outer)) : to;
-  for (int32_t c = from; c < std::min(runFrom, to); ++c) clippedPixel(line, count, c, out + 3 * (c - from));
+  if (!vectorised_) {
+    for (int32_t c = from; c < to; ++c) clippedPixel(line, count, c, out + 3 * (c - from));
+    return;
+  }
+  // Centres [inner, outer) have every tap inside the line; the others go through a padded copy.
+  const int32_t inner = folded_.reach, outer = count - folded_.reach;
+  const bool interior = 3 * (int64_t{outer} - inner) >= kBlurStep && std::max(from, inner) < std::min(to, outer);
+  const int32_t runFrom = interior ? std::max(from, inner) : to;
+  const int32_t runTo = interior ? std::min(to, outer) : to;
+  auto padded = [&](int32_t a, int32_t b) {
+    for (int32_t c = a; c < b; c += kRunPixels) paddedRun(line, count, c, std::min(b, c + kRunPixels), out + 3 * (c - from));
+  };
+  padded(from, runFrom);
   for (int32_t c0 = runFrom; c0 < runTo; c0 += kRunPixels) {
     const int32_t c1 = std::min(c0 + kRunPixels, runTo);
     // A run shorter than one vector step reaches back (or on) into other centres of the line.
@@ -109,7 +115,29 @@ void BlurPass::blurLine(const uint8_t* line, int32_t count, int32_t from, int32_
     kernels_.convolve(line, byteFrom, byteTo, folded_, run);
     std::copy_n(run + (3 * c0 - byteFrom), 3 * (c1 - c0), out + 3 * (c0 - from));
   }
-  for (int32_t c = std::max(from, runTo); c < to; ++c) clippedPixel(line, count, c, out + 3 * (c - from));
+  padded(std::max(from, runTo), to);
+}
+
+// Centres [from, to) (at most a run) whose taps reach past an end of the line: their samples
+// come from a copy of the line padded with zeros, which add nothing to the sums, and each
+// divides by 1 plus the taps that fall inside the line.
+void BlurPass::paddedRun(const uint8_t* line, int32_t count, int32_t from, int32_t to, uint8_t* out) const {
+  const int32_t reach = folded_.reach;
+  const int32_t lanes = std::max(to - from, (kBlurStep + 2) / 3);
+  const int64_t first = int64_t{from} - reach;
+  uint8_t copy[3 * (kRunPixels + 2 * kKernelCentre + kBlurStep)];
+  for (int32_t p = 0; p < lanes + 2 * reach; ++p) {
+    const int64_t at = first + p;
+    for (int c = 0; c < 3; ++c) copy[3 * p + c] = 0 <= at && at < count ? line[at * 3 + c] : 0;
+  }
+  int32_t sums[3 * (kRunPixels + kBlurStep)];
+  kernels_.sums(copy, 3 * reach, 3 * (reach + lanes), folded_, sums);
+  for (int32_t c = from; c < to; ++c) {
+    const int32_t lo = std::max(kernel_.first, kKernelCentre - c);
+    const int32_t hi = static_cast<int32_t>(std::min<int64_t>(kernel_.end, int64_t{count} + kKernelCentre - c));
+    const int32_t divisor = 1 + (lo < hi ? prefix_[hi] - prefix_[lo] : 0);
+    for (int ch = 0; ch < 3; ++ch) out[3 * (c - from) + ch] = static_cast<uint8_t>(sums[3 * (c - from) + ch] / divisor);
+  }
 }
 
 void BlurPass::clippedPixel(const uint8_t* line, int32_t count, int32_t centre, uint8_t* out) const {

@@ -28,6 +28,7 @@ class BlurPass {
  private:
   // Blurs the centres [from, to) of one line of `count` pixels into out, 3 bytes each.
   void blurLine(const uint8_t* line, int32_t count, int32_t from, int32_t to, uint8_t* out) const;
+  void paddedRun(const uint8_t* line, int32_t count, int32_t from, int32_t to, uint8_t* out) const;
   void clippedPixel(const uint8_t* line, int32_t count, int32_t centre, uint8_t* out) const;
 
   const BlurKernel& kernel_;

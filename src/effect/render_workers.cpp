@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <system_error>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -37,8 +38,9 @@ int32_t renderThreadCount(int32_t requested) {
 
 RenderWorkers::RenderWorkers(int32_t count)
     : capacity_(std::clamp(count, 1, kMaxRenderThreads)),
-      finished_(std::make_unique<Finished[]>(size_t(capacity_))),
-      shares_(std::make_unique<Share[]>(size_t(capacity_))) {
+      finished_(new (std::nothrow) Finished[size_t(capacity_)]),
+      shares_(new (std::nothrow) Share[size_t(capacity_)]) {
+  if (!finished_ || !shares_) capacity_ = 1;  // no room to coordinate threads: render alone
   // More threads than processors: a spinning worker would only take time from a busy one.
   spin_ = capacity_ <= processorCount();
 }

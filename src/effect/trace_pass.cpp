@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <new>
 
 #include "effect/pixel_passes.h"
 #include "effect/render_tuning.h"
@@ -29,9 +30,9 @@ bool tableMatches(const LineSet& lineSet, int32_t width) {
   return true;
 }
 
-int32_t contrastOf(const int32_t* sums, int32_t stride, int32_t best, int32_t total) {
+int32_t contrastOf(const int32_t* sums, int32_t best, int32_t total) {
   int32_t spread = 0;
-  for (int32_t d = 0; d < kDirections; ++d) spread += sums[d * stride] - sums[best * stride];
+  for (int32_t d = 0; d < kDirections; ++d) spread += sums[d] - sums[best];
   return std::clamp(spread / 255 * 350 / std::max(1, total / 255), 0, 255);
 }
 
@@ -51,9 +52,18 @@ TracePass::TracePass(const RenderState& state, const LineSet& lineSet, const Ton
       literal_(false),
       kernels_(traceKernels(activeSimdLevel())) {
   if (!tracing_) return;
-  literal_ = !tableMatches(lineSet, width_) || !taps_.build(lineSet.table);
-  if (literal_) return;
+  try {
+    literal_ = !tableMatches(lineSet, width_) || !taps_.build(lineSet.table);
+    if (!literal_) prepareLayout(workers, maxRows);
+  } catch (const std::bad_alloc&) {
+    // No room for the strips and scratch: the per-pixel path needs none.
+    literal_ = true;
+    strips_.clear();
+    scratch_.clear();
+  }
+}
 
+void TracePass::prepareLayout(int32_t workers, int32_t maxRows) {
   const int32_t reachX = taps_.maxDx;
   if (width_ - 2 * reachX >= kLanes) {
     centreFrom_ = reachX;
@@ -87,13 +97,9 @@ void TracePass::prepareRows(int32_t firstRow, int32_t endRow) {
   const int32_t low = std::max(0, firstRow - taps_.maxDy);
   const int32_t high = std::min(height_ - 1, endRow - 1 + taps_.maxDy);
   if (high - low + 1 > ringRows_) {
-    // More rows than the ring was made for: make room (still before any worker reads it).
-    ringRows_ = static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(high - low + 1)));
-    for (Strip& strip : strips_) {
-      strip.guide.assign(size_t(ringRows_) * size_t(strip.width), 0);
-      strip.detail.assign(size_t(ringRows_) * size_t(strip.width) * 3 + 1, 0);
-    }
-    ringHigh_ = ringLow_ - 1;
+    // More rows at once than the strips were made for: the per-pixel path needs no strips.
+    literal_ = true;
+    return;
   }
   if (low < ringLow_ || low > ringHigh_ + 1) ringLow_ = low, ringHigh_ = low - 1;
   for (int32_t row = ringHigh_ + 1; row <= high; ++row)
@@ -236,7 +242,9 @@ void TracePass::store(int64_t pixel, const int32_t traced[3], int32_t contrast, 
   last = {traced[0], traced[1], traced[2], contrast};
 }
 
-// The pixel step as described, for sampling tables that do not fit the image's geometry.
+// The pixel step as described, for sampling tables that do not fit the image's geometry (a
+// sweep without the set-up for its image). Interior offsets that would leave the image are
+// held at its edges instead of reading outside the buffers.
 void TracePass::traceLiteral(int64_t pixel, TracedPixel& last) {
   const SamplingTable& table = lineSet_.table;
   const int32_t y = static_cast<int32_t>(pixel / width_), x = static_cast<int32_t>(pixel % width_);
@@ -246,8 +254,9 @@ void TracePass::traceLiteral(int64_t pixel, TracedPixel& last) {
   auto positions = [&](int32_t k, int64_t& a, int64_t& b) {
     const SamplingTap& tap = table.taps[k];
     if (interior) {
-      a = pixel - tap.offset;
-      b = pixel + tap.offset;
+      const int64_t last = int64_t{width_} * height_ - 1;
+      a = std::clamp<int64_t>(pixel - tap.offset, 0, last);
+      b = std::clamp<int64_t>(pixel + tap.offset, 0, last);
       return;
     }
     auto clampX = [this](int32_t v) { return std::clamp(v, 0, width_ - 1); };
@@ -276,7 +285,7 @@ void TracePass::traceLiteral(int64_t pixel, TracedPixel& last) {
   }
   weights = std::max(1, weights);
   const int32_t traced[3] = {colour[0] * 8 / weights, colour[1] * 8 / weights, colour[2] * 8 / weights};
-  store(pixel, traced, contrastOf(sums, 1, best, total), last);
+  store(pixel, traced, contrastOf(sums, best, total), last);
 }
 
 }  // namespace lumendrift

@@ -68,6 +68,7 @@ class TracePass {
     bool wideReads;
   };
 
+  void prepareLayout(int32_t workers, int32_t maxRows);
   void tracePiece(int32_t y, int32_t x0, int32_t x1, int32_t worker, TracedPixel& pixel);
   void traceRowPiece(int32_t y, int32_t x0, int32_t x1, Scratch& scratch, TracedPixel& last);
   void traceLanes(const Region& region, int32_t y, int32_t from, int32_t to, Scratch& scratch, TracedPixel& last);
