@@ -157,12 +157,15 @@ int run(int argc, char** argv) {
     std::printf("Preview render, %d x %d, render factor 1, polls every 16 rows\n", p.width, p.height);
     line();
     printHeader(threads);
-    std::vector<double> reference, single, all;
+    std::vector<double> reference, single, all, singleAgain, allAgain;
     for (const BuiltinPreset& preset : builtinPresets()) {
       const PresetBlob record = builtinPresetBlob(preset);
       Row row;
       row.single = fastest(options.repeats, [&] { return bench.previewRender(record, 1); });
       row.all = fastest(options.repeats, [&] { return bench.previewRender(record, threads); });
+      // Again, as after a slider moved: the tone tables of the render before are kept.
+      singleAgain.push_back(fastest(options.repeats, [&] { return bench.previewRender(record, 1, true); }));
+      allAgain.push_back(fastest(options.repeats, [&] { return bench.previewRender(record, threads, true); }));
       row.reference = bench.referenceRender(record, 1.0f, true, 1);
       reference.push_back(row.reference);
       single.push_back(row.single);
@@ -172,7 +175,10 @@ int run(int argc, char** argv) {
     }
     line();
     printRow("median", Row{median(reference), median(single), median(all)}, threads);
-    std::printf("(each column's median over the 17 presets; ratios of the medians)\n"
+    printRow("median, again", Row{median(reference), median(singleAgain), median(allAgain)}, threads);
+    std::printf("(each column's median over the 17 presets, ratios of the medians. Every render starts from\n"
+                "fresh tables, as a dialog's first does; \"again\": a further render with the tone steps the\n"
+                "render before tabulated, as after moving any slider but a depth or a line mode.)\n"
                 "Target: median ref/%d >= 20 x.\n\n",
                 threads);
   }

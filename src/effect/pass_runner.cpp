@@ -133,16 +133,27 @@ void PassRunner::traceRows(int32_t firstRow, int32_t endRow, RenderWorkers& work
   TracePass& trace = *trace_;
   TracedPixel last;
   if (trace.prefersColumns(endRow - firstRow)) {
-    // By columns, in parts of whole vectors of lanes; the last part ends with the block's last
-    // pixel.
-    const int64_t groups = (int64_t{state_.width} + kTraceLanes - 1) / kTraceLanes;
-    const int32_t parts = partsFor(groups, int64_t{endRow - firstRow} * state_.width, workers.count());
-    auto column = [&](int32_t part) {
-      return static_cast<int32_t>(std::min<int64_t>(share(groups, part, parts) * kTraceLanes, state_.width));
-    };
+    // By columns: units of whole vectors of lanes by a few rows, in column order, so that a
+    // part keeps to neighbouring columns (wide ones when the workers are few, for the cache)
+    // and the parts are many enough to share out evenly; the last unit ends with the block's
+    // last pixel.
+    const int32_t widest = std::max(kTraceLanes, renderTuning().traceTileColumns / kTraceLanes * kTraceLanes);
+    const int32_t columns =
+        std::clamp(state_.width / (2 * workers.count()) / kTraceLanes * kTraceLanes, kTraceLanes, widest);
+    const int64_t groups = (int64_t{state_.width} + columns - 1) / columns;
+    const int32_t rowsPerUnit = 8;
+    const int64_t stacks = (endRow - firstRow + rowsPerUnit - 1) / rowsPerUnit;
+    const int64_t units = groups * stacks;
+    const int32_t parts = partsFor(units, int64_t{endRow - firstRow} * state_.width, workers.count());
     workers.run(parts, [&](int32_t part, int32_t worker) noexcept {
       TracedPixel pixel;
-      trace.traceColumns(firstRow, endRow, column(part), column(part + 1), worker, pixel);
+      for (int64_t unit = share(units, part, parts), end = share(units, part + 1, parts); unit < end; ++unit) {
+        const int64_t group = unit / stacks, stack = unit % stacks;
+        const int32_t x0 = static_cast<int32_t>(group * columns);
+        const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(int64_t{x0} + columns, state_.width));
+        const int32_t y0 = firstRow + static_cast<int32_t>(stack) * rowsPerUnit;
+        trace.traceColumns(y0, std::min(endRow, y0 + rowsPerUnit), x0, x1, worker, pixel);
+      }
       if (part == parts - 1) last = pixel;
     });
   } else {

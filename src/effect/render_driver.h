@@ -28,7 +28,10 @@ class RenderPoll {
 
 // Sweeps passes 0 .. passCount - 1 over the state's image. Returns the result of a stop, or
 // restart when the caller asked to start over (the state then holds the position it reached),
-// or proceed when every pass completed.
+// or proceed when every pass completed. The rows between two poll rows are shared by
+// state.threads threads (0: one per processor), started and joined within the call; the
+// poll, the buffers, flags and line sets are left exactly as the one-pixel-at-a-time sweep
+// leaves them.
 PollDecision sweepPasses(RenderState& state, EffectTables& tables, int32_t pollMask, RenderPoll& poll);
 
 // The final render's host: the abort test and the progress bar.
@@ -56,8 +59,8 @@ void syncFromBlob(RenderState& state, const uint8_t* record);
 
 // The final render over the host's buffers: unpacks `record`, renders with the render factor
 // `scaleFactor`, polls the abort test every 32 rows and reports progress. Returns 0, or -128
-// at once when the host asked to stop. The state's buffers, run counter and dialog flag come
-// from the caller.
+// at once when the host asked to stop. The state's buffers, run counter, dialog flag and
+// thread count come from the caller; the host is only ever called on the calling thread.
 int16_t renderFinal(RenderState& state, const uint8_t* record, const HostImage& image, float scaleFactor,
                     FinalRenderHost& host, EffectTables& tables = effectTables());
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <new>
-#include <system_error>
+#include <exception>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -52,8 +52,8 @@ void RenderWorkers::startThreads(int32_t wanted) {
     const int32_t worker = static_cast<int32_t>(threads_.size()) + 1;
     try {
       threads_.emplace_back([this, worker, seen] { workerLoop(worker, seen); });
-    } catch (const std::system_error&) {
-      capacity_ = worker;  // render with the threads we have
+    } catch (const std::exception&) {  // the system refused the thread, or its room
+      capacity_ = worker;               // render with the threads we have
       return;
     }
   }
@@ -67,6 +67,10 @@ RenderWorkers::~RenderWorkers() {
 }
 
 void RenderWorkers::wakeSleepers() {
+  // The counter changed before this fence; a sleeper counts itself before its fence and its
+  // last look at the counter: either it sees the change or it is seen here.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (sleepers_.load(std::memory_order_relaxed) == 0) return;
   // Taking the lock orders the counter's change before any sleeper's last look at it.
   { std::lock_guard<std::mutex> hold(sleepLock_); }
   wakeUp_.notify_all();
@@ -83,7 +87,10 @@ void RenderWorkers::awaitChange(const std::atomic<uint32_t>& value, uint32_t see
     } while (std::chrono::steady_clock::now() < until);
   }
   std::unique_lock<std::mutex> hold(sleepLock_);
+  sleepers_.fetch_add(1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
   wakeUp_.wait(hold, [&] { return value.load(std::memory_order_acquire) != seen; });
+  sleepers_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void RenderWorkers::takeParts(int32_t worker) {

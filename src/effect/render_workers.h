@@ -82,6 +82,7 @@ class RenderWorkers {
   // waiter and the render stalls.)
   std::mutex sleepLock_;
   std::condition_variable wakeUp_;
+  alignas(64) std::atomic<int32_t> sleepers_{0};  // so that a wake-up costs nothing when none sleeps
   alignas(64) std::atomic<uint32_t> generation_{0};
   char padding_[64 - sizeof(std::atomic<uint32_t>)];
 };

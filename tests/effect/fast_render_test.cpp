@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -256,8 +257,8 @@ TEST(FastRender, RowByRowRenderingEqualsTheSweep) {
   expectSameState(rows, swept);
 }
 
-#ifndef LUMENDRIFT_SANITIZE
-// A photograph's size once: the reference would take minutes here, so the threaded render is
+#if !defined(LUMENDRIFT_SANITIZE) && SIZE_MAX > UINT32_MAX
+// A photograph's size once (not in the sanitizer build, nor in 32-bit address spaces): the reference would take minutes here, so the threaded render is
 // held to the single-threaded one with the other kernel level (at this size the trace passes
 // split by columns and the edge strips cycle through their rows many times); the smaller
 // tests hold both to the reference.
