@@ -311,10 +311,15 @@ TEST(FinalRender, ProgressRestartsWithinEveryPassFromAGrowingBase) {
 
 TEST(WorkingBuffers, SizesInSixtyFourBitsAndRefusedWhenUnaddressable) {
   const auto sizes = workingBufferSizes(40000, 30000);  // n = 1.2e9: 6n overflows 32 bits
-  ASSERT_TRUE(sizes.has_value());
-  EXPECT_EQ(sizes->detailImage, size_t{6} * 1200000000u);
-  EXPECT_EQ(sizes->guideMap, size_t{2} * 1200000000u);
-  EXPECT_EQ(sizes->lineResult1, size_t{3} * 1200000000u);
+  if constexpr (sizeof(size_t) == 8) {
+    ASSERT_TRUE(sizes.has_value());
+    EXPECT_EQ(sizes->detailImage, size_t{6} * 1200000000u);
+    EXPECT_EQ(sizes->guideMap, size_t{2} * 1200000000u);
+    EXPECT_EQ(sizes->lineResult1, size_t{3} * 1200000000u);
+  } else {
+    EXPECT_FALSE(sizes.has_value());  // 7.2 GB cannot be addressed by a 32-bit module
+    EXPECT_TRUE(workingBufferSizes(10000, 10000).has_value());
+  }
   EXPECT_FALSE(workingBufferSizes(0, 10));
   EXPECT_FALSE(workingBufferSizes(10, -1));
   EXPECT_FALSE(workingBufferSizes(kMaxImageSide + 1, 1));
