@@ -96,10 +96,22 @@ void previews(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(setUp)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(onePass)->Apply(passes)->ArgNames({"preset", "pass", "threads"})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(finalRender)->Apply(presetsAndThreads)->ArgNames({"preset", "threads"})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(onePass)
+    ->Apply(passes)
+    ->ArgNames({"preset", "pass", "threads"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(finalRender)
+    ->Apply(presetsAndThreads)
+    ->ArgNames({"preset", "threads"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(referenceFinalRender)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(previewRender)->Apply(previews)->ArgNames({"preset", "threads"})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(previewRender)
+    ->Apply(previews)
+    ->ArgNames({"preset", "threads"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(referencePreviewRender)->DenseRange(0, 16)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -100,9 +100,9 @@ void RenderBench::point(const PresetBlob& record, float scaleFactor, bool previe
 double RenderBench::finalRender(const PresetBlob& record, float scaleFactor, int32_t threads) {
   point(record, scaleFactor, false);
   state_->threads = threads;
-  const HostImage host{picture_.pixels.data(), output_.data(),     nullptr,
-                       picture_.planes,        picture_.width,     picture_.height,
-                       picture_.width * picture_.planes, picture_.width};
+  const HostImage host{
+      picture_.pixels.data(),           output_.data(), nullptr, picture_.planes, picture_.width, picture_.height,
+      picture_.width * picture_.planes, picture_.width};
   QuietHost quiet;
   const double start = now();
   renderFinal(*state_, record.data(), host, scaleFactor, quiet, *tables_);
@@ -131,9 +131,7 @@ double RenderBench::referenceRender(const PresetBlob& record, float scaleFactor,
   return (now() - start) * rowStep;
 }
 
-void RenderBench::prepareForPass(const PresetBlob& record, float scaleFactor) {
-  finalRender(record, scaleFactor, 0);
-}
+void RenderBench::prepareForPass(const PresetBlob& record, float scaleFactor) { finalRender(record, scaleFactor, 0); }
 
 double RenderBench::singlePass(int32_t pass, int32_t threads) {
   // Both line sets out of date, so that the pass does its work.

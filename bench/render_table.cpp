@@ -41,14 +41,19 @@ Options parse(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (arg == "--large") options.large = value();
-    else if (arg == "--preview") options.preview = value();
-    else if (arg == "--growth") {
+    if (arg == "--large") {
+      options.large = value();
+    } else if (arg == "--preview") {
+      options.preview = value();
+    } else if (arg == "--growth") {
       while (i + 1 < argc && argv[i + 1][0] != '-') options.growth.push_back(argv[++i]);
-    } else if (arg == "--growth-factor") options.growthFactor = std::strtof(value().c_str(), nullptr);
-    else if (arg == "--reference-step") options.referenceStep = std::max(1, std::atoi(value().c_str()));
-    else if (arg == "--repeats") options.repeats = std::max(1, std::atoi(value().c_str()));
-    else {
+    } else if (arg == "--growth-factor") {
+      options.growthFactor = std::strtof(value().c_str(), nullptr);
+    } else if (arg == "--reference-step") {
+      options.referenceStep = std::max(1, std::atoi(value().c_str()));
+    } else if (arg == "--repeats") {
+      options.repeats = std::max(1, std::atoi(value().c_str()));
+    } else {
       std::fprintf(stderr, "render_table: unknown argument %s\n", arg.c_str());
       std::exit(2);
     }
@@ -120,9 +125,10 @@ void printHeader(int32_t threads) {
 int run(int argc, char** argv) {
   const Options options = parse(argc, argv);
   const int32_t threads = renderThreadCount(0);
-  std::printf("Machine: %d processors; %s kernels; %d copies of a loop that needs only the processor run at\n"
-              "%.0f %% of the speed of one copy here (the ceiling of any efficiency below).\n",
-              threads, simdName(), threads, 100 * computeCeiling(threads));
+  std::printf(
+      "Machine: %d processors; %s kernels; %d copies of a loop that needs only the processor run at\n"
+      "%.0f %% of the speed of one copy here (the ceiling of any efficiency below).\n",
+      threads, simdName(), threads, 100 * computeCeiling(threads));
   std::printf("Times are the fastest of %d runs (the reference: one run); efficiency = t(1) / (%d x t(%d)).\n\n",
               options.repeats, threads, threads);
 
@@ -144,11 +150,12 @@ int run(int argc, char** argv) {
       std::fflush(stdout);
     }
     line();
-    std::printf("reference: its pixel steps on every %d-th row of every pass, in the full image's geometry,\n"
-                "times %d (a band of rows cut from the image would lie wholly within the border band of the\n"
-                "longest chords and time only the reference's slower clamped path).\n"
-                "Targets: ref/1 >= 4 x, efficiency >= 80 %%.\n\n",
-                options.referenceStep, options.referenceStep);
+    std::printf(
+        "reference: its pixel steps on every %d-th row of every pass, in the full image's geometry,\n"
+        "times %d (a band of rows cut from the image would lie wholly within the border band of the\n"
+        "longest chords and time only the reference's slower clamped path).\n"
+        "Targets: ref/1 >= 4 x, efficiency >= 80 %%.\n\n",
+        options.referenceStep, options.referenceStep);
   }
 
   {
@@ -176,11 +183,12 @@ int run(int argc, char** argv) {
     line();
     printRow("median", Row{median(reference), median(single), median(all)}, threads);
     printRow("median, again", Row{median(reference), median(singleAgain), median(allAgain)}, threads);
-    std::printf("(each column's median over the 17 presets, ratios of the medians. Every render starts from\n"
-                "fresh tables, as a dialog's first does; \"again\": a further render with the tone steps the\n"
-                "render before tabulated, as after moving any slider but a depth or a line mode.)\n"
-                "Target: median ref/%d >= 20 x.\n\n",
-                threads);
+    std::printf(
+        "(each column's median over the 17 presets, ratios of the medians. Every render starts from\n"
+        "fresh tables, as a dialog's first does; \"again\": a further render with the tone steps the\n"
+        "render before tabulated, as after moving any slider but a depth or a line mode.)\n"
+        "Target: median ref/%d >= 20 x.\n\n",
+        threads);
   }
 
   if (!options.growth.empty()) {

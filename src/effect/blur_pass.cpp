@@ -74,7 +74,8 @@ void BlurPass::run(int32_t firstRow, int32_t endRow, int32_t part, int32_t parts
       const int64_t q1 = std::min(lastLine + 1, q0 + kTileLines);
       for (int64_t q = q0; q < q1; ++q) {
         const int32_t lo = std::max(r0, rowFrom(q)), hi = std::min(r1, rowTo(q));
-        if (lo < hi) blurLine(input_ + q * height * 3, kernel_.height, lo, hi, tile + ((q - q0) * kRunPixels + (lo - r0)) * 3);
+        if (lo < hi)
+          blurLine(input_ + q * height * 3, kernel_.height, lo, hi, tile + ((q - q0) * kRunPixels + (lo - r0)) * 3);
       }
       for (int32_t r = r0; r < r1; ++r)
         for (int64_t q = q0; q < q1; ++q)
@@ -99,7 +100,8 @@ void BlurPass::blurLine(const uint8_t* line, int32_t count, int32_t from, int32_
   const int32_t runFrom = interior ? std::max(from, inner) : to;
   const int32_t runTo = interior ? std::min(to, outer) : to;
   auto padded = [&](int32_t a, int32_t b) {
-    for (int32_t c = a; c < b; c += kRunPixels) paddedRun(line, count, c, std::min(b, c + kRunPixels), out + 3 * (c - from));
+    for (int32_t c = a; c < b; c += kRunPixels)
+      paddedRun(line, count, c, std::min(b, c + kRunPixels), out + 3 * (c - from));
   };
   padded(from, runFrom);
   for (int32_t c0 = runFrom; c0 < runTo; c0 += kRunPixels) {

@@ -75,8 +75,8 @@ PassRunner::PassRunner(RenderState& state, EffectTables& tables, int32_t pass, i
       // Line set 1 stores 8-bit results, line set 2 16-bit ones scaled by 16.
       tone.prepare(settings[n == 0 ? depth1 : depth2], settings[n == 0 ? lineMode1 : lineMode2],
                    n == 0 ? 255.0 : 255.0 * 16);
-      trace_.emplace(state, *traced_, tone, n == 0 ? b.lineResult1 : nullptr, n == 0 ? nullptr : b.lineResult2,
-                     workers, kTraceRowsAtOnce);
+      trace_.emplace(state, *traced_, tone, n == 0 ? b.lineResult1 : nullptr, n == 0 ? nullptr : b.lineResult2, workers,
+                     kTraceRowsAtOnce);
       work_ = Work::trace;
       // Rough costs on a current processor: the chord sums per tap and lane, the traced colour
       // per ring of the chosen chord.
@@ -100,8 +100,7 @@ void PassRunner::renderRows(int32_t firstRow, int32_t endRow, RenderWorkers& wor
       return;
     case Work::blur: {
       const BlurPass& blur = *blur_;
-      const int32_t parts =
-          partsFor(blur.pieces(), int64_t{endRow - firstRow} * state_.width, workers.count());
+      const int32_t parts = partsFor(blur.pieces(), int64_t{endRow - firstRow} * state_.width, workers.count());
       workers.run(parts, [&](int32_t part, int32_t) noexcept { blur.run(firstRow, endRow, part, parts); });
       return;
     }

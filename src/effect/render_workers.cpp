@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <new>
 #include <exception>
+#include <new>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -36,11 +36,11 @@ int32_t renderThreadCount(int32_t requested) {
   return std::min(requested, kMaxRenderThreads);
 }
 
-RenderWorkers::RenderWorkers(int32_t count)
-    : capacity_(std::clamp(count, 1, kMaxRenderThreads)),
-      finished_(new (std::nothrow) Finished[size_t(capacity_)]),
-      shares_(new (std::nothrow) Share[size_t(capacity_)]) {
-  if (!finished_ || !shares_) capacity_ = 1;  // no room to coordinate threads: render alone
+RenderWorkers::RenderWorkers(int32_t count) : capacity_(std::clamp(count, 1, kMaxRenderThreads)) {
+  for (Job& job : jobs_) {
+    job.shares.reset(new (std::nothrow) Share[size_t(capacity_)]);
+    if (!job.shares) capacity_ = 1;  // no room to share parts: render alone
+  }
   // More threads than processors: a spinning worker would only take time from a busy one.
   spin_ = capacity_ <= processorCount();
 }
@@ -53,15 +53,15 @@ void RenderWorkers::startThreads(int32_t wanted) {
     try {
       threads_.emplace_back([this, worker, seen] { workerLoop(worker, seen); });
     } catch (const std::exception&) {  // the system refused the thread, or its room
-      capacity_ = worker;               // render with the threads we have
+      capacity_ = worker;              // render with the threads we have
       return;
     }
   }
 }
 
 RenderWorkers::~RenderWorkers() {
-  stopping_ = true;
-  generation_.fetch_add(1, std::memory_order_release);
+  stopping_.store(true, std::memory_order_relaxed);
+  generation_.fetch_add(1, std::memory_order_seq_cst);
   wakeSleepers();
   for (std::thread& thread : threads_) thread.join();
 }
@@ -76,12 +76,13 @@ void RenderWorkers::wakeSleepers() {
   wakeUp_.notify_all();
 }
 
-void RenderWorkers::awaitChange(const std::atomic<uint32_t>& value, uint32_t seen) {
+template <typename Condition>
+void RenderWorkers::awaitCondition(const Condition& condition) {
   if (spin_) {
     const auto until = std::chrono::steady_clock::now() + kSpinTime;
     do {
       for (int i = 0; i < 64; ++i) {
-        if (value.load(std::memory_order_acquire) != seen) return;
+        if (condition()) return;
         cpuRelax();
       }
     } while (std::chrono::steady_clock::now() < until);
@@ -89,17 +90,19 @@ void RenderWorkers::awaitChange(const std::atomic<uint32_t>& value, uint32_t see
   std::unique_lock<std::mutex> hold(sleepLock_);
   sleepers_.fetch_add(1, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  wakeUp_.wait(hold, [&] { return value.load(std::memory_order_acquire) != seen; });
+  wakeUp_.wait(hold, condition);
   sleepers_.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void RenderWorkers::takeParts(int32_t worker) {
-  for (int32_t k = 0; k < active_; ++k) {
-    Share& share = shares_[size_t((worker + k) % active_)];
+int32_t RenderWorkers::takeParts(const Job& job, int32_t worker) {
+  int32_t taken = 0;
+  for (int32_t k = 0; k < job.sharers; ++k) {
+    Share& share = job.shares[size_t((worker + k) % job.sharers)];
     for (int32_t part = share.next.fetch_add(1, std::memory_order_relaxed); part < share.end;
-         part = share.next.fetch_add(1, std::memory_order_relaxed))
-      call_(context_, part, worker);
+         part = share.next.fetch_add(1, std::memory_order_relaxed), ++taken)
+      job.call(job.context, part, worker);
   }
+  return taken;
 }
 
 void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context) {
@@ -108,39 +111,46 @@ void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context
     return;
   }
   startThreads(std::min(parts, capacity_));
-  call_ = call;
-  context_ = context;
-  parts_ = parts;
-  active_ = static_cast<int32_t>(threads_.size()) + 1;
-  for (int32_t worker = 0; worker < active_; ++worker) {
-    Share& share = shares_[size_t(worker)];
-    share.next.store(static_cast<int32_t>(int64_t{parts} * worker / active_), std::memory_order_relaxed);
-    share.end = static_cast<int32_t>(int64_t{parts} * (worker + 1) / active_);
-  }
-  if (active_ == 1) {
+  const int32_t sharers = static_cast<int32_t>(threads_.size()) + 1;
+  if (sharers == 1) {
     for (int32_t part = 0; part < parts; ++part) call(context, part, 0);
     return;
   }
-  // Every started worker reports every job finished, taking part or not, so that none still
-  // reads the job's description when the next one is written.
-  const uint32_t job = generation_.fetch_add(1, std::memory_order_release) + 1;
-  wakeSleepers();
-  takeParts(0);
-  for (int32_t worker = 1; worker < active_; ++worker) {
-    const std::atomic<uint32_t>& done = finished_[size_t(worker)].generation;
-    for (uint32_t seen = done.load(std::memory_order_acquire); seen != job; seen = done.load(std::memory_order_acquire))
-      awaitChange(done, seen);
+  const uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
+  Job& job = jobs_[generation % 2];
+  // The description two jobs back is rewritten only once no late worker still reads it.
+  awaitCondition([&job] { return job.readers.load(std::memory_order_seq_cst) == 0; });
+  job.call = call;
+  job.context = context;
+  job.parts = parts;
+  job.sharers = sharers;
+  for (int32_t worker = 0; worker < sharers; ++worker) {
+    Share& share = job.shares[size_t(worker)];
+    share.next.store(static_cast<int32_t>(int64_t{parts} * worker / sharers), std::memory_order_relaxed);
+    share.end = static_cast<int32_t>(int64_t{parts} * (worker + 1) / sharers);
   }
+  job.done.store(0, std::memory_order_relaxed);
+  generation_.store(generation, std::memory_order_seq_cst);
+  wakeSleepers();
+  const int32_t taken = takeParts(job, 0);
+  if (taken > 0) job.done.fetch_add(taken, std::memory_order_acq_rel);
+  awaitCondition([&job, parts] { return job.done.load(std::memory_order_acquire) == parts; });
 }
 
 void RenderWorkers::workerLoop(int32_t worker, uint32_t seen) {
   for (;;) {
-    awaitChange(generation_, seen);
+    awaitCondition([this, seen] { return generation_.load(std::memory_order_acquire) != seen; });
     seen = generation_.load(std::memory_order_acquire);
-    if (stopping_) return;
-    takeParts(worker);
-    std::atomic<uint32_t>& done = finished_[size_t(worker)].generation;
-    done.store(seen, std::memory_order_release);
+    if (stopping_.load(std::memory_order_relaxed)) return;
+    Job& job = jobs_[seen % 2];
+    job.readers.fetch_add(1, std::memory_order_seq_cst);
+    // Still the newest job: its description stays as it is while this worker is counted. A
+    // newer one may already be rewriting the other's, so a late worker only looks again.
+    if (generation_.load(std::memory_order_seq_cst) == seen) {
+      const int32_t taken = takeParts(job, worker);
+      if (taken > 0 && job.done.fetch_add(taken, std::memory_order_acq_rel) + taken == job.parts) wakeSleepers();
+    }
+    job.readers.fetch_sub(1, std::memory_order_release);
     wakeSleepers();
   }
 }

@@ -31,9 +31,10 @@ class RenderWorkers {
 
   // Calls job(part, worker) for part 0 .. parts - 1 and returns when every part is done. Each
   // worker takes the parts of its own share of the range in order, so that its memory stays
-  // together from one job to the next, and then helps the others with what is left of theirs
-  // (a worker delayed by the system holds up only one part). `worker` (below count()) tells
-  // which worker runs the part, for its scratch. The job must not throw.
+  // together from one job to the next, and then helps the others with what is left of theirs.
+  // A worker that the system holds up delays only a part it has taken: the job is done when
+  // its parts are. `worker` (below count()) tells which worker runs the part, for its
+  // scratch. The job must not throw.
   template <typename Job>
   void run(int32_t parts, const Job& job) {
     static_assert(std::is_nothrow_invocable_v<const Job&, int32_t, int32_t>, "render jobs must be noexcept");
@@ -47,35 +48,36 @@ class RenderWorkers {
 
  private:
   using Trampoline = void (*)(const void*, int32_t, int32_t) noexcept;
-  void runParts(int32_t parts, Trampoline call, const void* context);
-  void startThreads(int32_t wanted);
-  void workerLoop(int32_t worker, uint32_t seen);
-  void awaitChange(const std::atomic<uint32_t>& value, uint32_t seen);
-  void wakeSleepers();
-  void takeParts(int32_t worker);
 
-  // What a worker last finished, and the parts of its share not yet taken, each on a cache
-  // line of its own.
-  struct alignas(64) Finished {
-    std::atomic<uint32_t> generation{0};
-  };
+  // The parts of one worker's share not yet taken, on a cache line of its own.
   struct alignas(64) Share {
     std::atomic<int32_t> next{0};
     int32_t end = 0;
   };
+  // A job's description. Two take turns, by the parity of the generation: a worker that wakes
+  // late may still read the one before, which is rewritten only once no worker reads it.
+  struct Job {
+    Trampoline call = nullptr;
+    const void* context = nullptr;
+    int32_t parts = 0;
+    int32_t sharers = 1;  // the workers its parts were shared among
+    std::unique_ptr<Share[]> shares;
+    alignas(64) std::atomic<int32_t> readers{0};  // workers looking at this description
+    alignas(64) std::atomic<int32_t> done{0};     // parts finished
+  };
+
+  void runParts(int32_t parts, Trampoline call, const void* context);
+  void startThreads(int32_t wanted);
+  void workerLoop(int32_t worker, uint32_t seen);
+  int32_t takeParts(const Job& job, int32_t worker);
+  template <typename Condition>
+  void awaitCondition(const Condition& condition);
+  void wakeSleepers();
 
   int32_t capacity_ = 1;
   std::vector<std::thread> threads_;
-  std::unique_ptr<Finished[]> finished_;  // by worker; [0], the caller, unused
-  std::unique_ptr<Share[]> shares_;       // by worker
+  Job jobs_[2];
   bool spin_ = true;
-  // A job is published by bumping the generation; each worker takes parts from the shares and
-  // marks the generation finished. The job's description beside the counters only gets read.
-  Trampoline call_ = nullptr;
-  const void* context_ = nullptr;
-  int32_t parts_ = 0;
-  int32_t active_ = 1;  // workers started, the caller included
-  bool stopping_ = false;
   // Where a worker or the caller sleeps once spinning is over. One condition for every counter:
   // a wake-up makes every sleeper look at its own counter again. (Atomic waits are not used:
   // where the runtime emulates them with shared waiter slots, notify_one can wake the wrong
@@ -84,7 +86,7 @@ class RenderWorkers {
   std::condition_variable wakeUp_;
   alignas(64) std::atomic<int32_t> sleepers_{0};  // so that a wake-up costs nothing when none sleeps
   alignas(64) std::atomic<uint32_t> generation_{0};
-  char padding_[64 - sizeof(std::atomic<uint32_t>)];
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace lumendrift

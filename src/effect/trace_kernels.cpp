@@ -75,8 +75,8 @@ void directionSumsScalar(const uint16_t* guide, const int32_t* entries, const Di
   }
 }
 
-void colourSumsScalar(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps, int32_t d,
-                      ptrdiff_t x, bool, int32_t out[3]) {
+void colourSumsScalar(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps, int32_t d, ptrdiff_t x,
+                      bool, int32_t out[3]) {
   out[0] = out[1] = out[2] = 0;
   for (int32_t r = taps.first[d]; r < taps.first[d + 1]; ++r) {
     const uint32_t pair = static_cast<uint32_t>(taps.weightPairs[size_t(r) / 2]);
@@ -108,7 +108,7 @@ LUMENDRIFT_SSE2 inline __m128i loadSse2(const uint16_t* p) {
 }
 
 LUMENDRIFT_SSE2 void directionSumsSse2(const uint16_t* guide, const int32_t* entries, const DirectionTaps& taps,
-                                        ptrdiff_t x0, DirectionSums& sums) {
+                                       ptrdiff_t x0, DirectionSums& sums) {
   for (int32_t d = 0; d < kDirections; ++d) {
     for (int32_t half = 0; half < kTraceLanes; half += 16) {
       const uint16_t* base = guide + x0 + half;
@@ -146,7 +146,7 @@ LUMENDRIFT_SSE2 inline __m128i loadSample(const uint16_t* p, bool wide) {
 }
 
 LUMENDRIFT_SSE2 void colourSumsSse2(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps,
-                                     int32_t d, ptrdiff_t x, bool wideReads, int32_t out[3]) {
+                                    int32_t d, ptrdiff_t x, bool wideReads, int32_t out[3]) {
   __m128i acc = _mm_setzero_si128();
   const int32_t* e = entries + 2 * taps.first[d];
   const int32_t* w = taps.weightPairs.data() + taps.first[d] / 2;
@@ -167,8 +167,8 @@ LUMENDRIFT_SSE2 void colourSumsSse2(const uint16_t* detail, const int32_t* entri
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-[[gnu::target("avx2")]] void directionSumsAvx2(const uint16_t* guide, const int32_t* entries,
-                                               const DirectionTaps& taps, ptrdiff_t x0, DirectionSums& sums) {
+[[gnu::target("avx2")]] void directionSumsAvx2(const uint16_t* guide, const int32_t* entries, const DirectionTaps& taps,
+                                               ptrdiff_t x0, DirectionSums& sums) {
   const uint16_t* base = guide + x0;
   for (int32_t d = 0; d < kDirections; ++d) {
     __m256i acc0 = _mm256_setzero_si256(), acc1 = acc0, acc2 = acc0, acc3 = acc0;
@@ -238,10 +238,10 @@ LUMENDRIFT_SSE2 void summariseSse2(const DirectionSums& sums, LaneSummary& summa
 
 [[gnu::target("avx2")]] inline __m256i quotientAvx2(__m256i a, double factor, __m256i b) {
   const __m256d f = _mm256_set1_pd(factor);
-  const __m256d lo = _mm256_div_pd(scaledAvx2(_mm256_castsi256_si128(a), f),
-                                   _mm256_cvtepi32_pd(_mm256_castsi256_si128(b)));
-  const __m256d hi = _mm256_div_pd(scaledAvx2(_mm256_extracti128_si256(a, 1), f),
-                                   _mm256_cvtepi32_pd(_mm256_extracti128_si256(b, 1)));
+  const __m256d lo =
+      _mm256_div_pd(scaledAvx2(_mm256_castsi256_si128(a), f), _mm256_cvtepi32_pd(_mm256_castsi256_si128(b)));
+  const __m256d hi =
+      _mm256_div_pd(scaledAvx2(_mm256_extracti128_si256(a, 1), f), _mm256_cvtepi32_pd(_mm256_extracti128_si256(b, 1)));
   return _mm256_set_m128i(_mm256_cvttpd_epi32(hi), _mm256_cvttpd_epi32(lo));
 }
 
@@ -259,8 +259,7 @@ LUMENDRIFT_SSE2 void summariseSse2(const DirectionSums& sums, LaneSummary& summa
     }
     const __m256i spread = _mm256_sub_epi32(total, _mm256_slli_epi32(smallest, 4));
     const __m256i denominator = _mm256_max_epi32(quotientAvx2(total, 1.0, c255), one);
-    const __m256i contrast =
-        _mm256_min_epi32(quotientAvx2(quotientAvx2(spread, 1.0, c255), 350.0, denominator), c255);
+    const __m256i contrast = _mm256_min_epi32(quotientAvx2(quotientAvx2(spread, 1.0, c255), 350.0, denominator), c255);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(summary.best + j), best);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(summary.contrast + j), contrast);
   }

@@ -44,8 +44,8 @@ struct TraceKernels {
                         DirectionSums& sums);
   // out[c] = sum over direction d's rings of w * (detail[3 (e0 + x) + c] + detail[3 (e1 + x) + c]).
   // With `wideReads` the kernel may read the element after each sample's blue channel.
-  void (*colourSums)(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps, int32_t d,
-                     ptrdiff_t x, bool wideReads, int32_t out[3]);
+  void (*colourSums)(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps, int32_t d, ptrdiff_t x,
+                     bool wideReads, int32_t out[3]);
   void (*summarise)(const DirectionSums& sums, LaneSummary& summary);
 };
 

@@ -71,8 +71,14 @@ void TracePass::prepareLayout(int32_t workers, int32_t maxRows) {
     const int32_t stripWidth = 3 * reachX + kLanes;
     if (reachX > 0) {
       strips_.push_back({-reachX, stripWidth, 0, reachX, 0, reachX + kLanes, {}, {}});
-      strips_.push_back({width_ - 2 * reachX - kLanes, stripWidth, width_ - reachX, width_,
-                         width_ - reachX - kLanes, width_, {}, {}});
+      strips_.push_back({width_ - 2 * reachX - kLanes,
+                         stripWidth,
+                         width_ - reachX,
+                         width_,
+                         width_ - reachX - kLanes,
+                         width_,
+                         {},
+                         {}});
     }
   } else {
     // Too narrow for a vector of lanes between the edges: one strip holds every column.
@@ -125,8 +131,7 @@ void TracePass::fillStripRow(Strip& strip, int32_t row) {
 void TracePass::tracePixels(int64_t first, int64_t end, int32_t worker, TracedPixel& last) {
   // Kept here and handed out once: neighbouring workers' results share cache lines.
   TracedPixel pixel;
-  forEachRowPiece(first, end, width_,
-                  [&](int32_t y, int32_t x0, int32_t x1) { tracePiece(y, x0, x1, worker, pixel); });
+  forEachRowPiece(first, end, width_, [&](int32_t y, int32_t x0, int32_t x1) { tracePiece(y, x0, x1, worker, pixel); });
   last = pixel;
 }
 
@@ -189,9 +194,12 @@ void TracePass::traceRowPiece(int32_t y, int32_t x0, int32_t x1, Scratch& scratc
     if (!interior) centreEntries(y, scratch.rowEntries);
     const int64_t rowStart = int64_t{y} * width_;
     // A sample in the last row may be the last pixel, after which nothing may be read.
-    const Region region{guide_ + rowStart, detail_ + rowStart * 3,
+    const Region region{guide_ + rowStart,
+                        detail_ + rowStart * 3,
                         interior ? scratch.interiorEntries.data() : scratch.rowEntries.data(),
-                        centreFrom_, centreTo_, y + taps_.maxDy < height_ - 1};
+                        centreFrom_,
+                        centreTo_,
+                        y + taps_.maxDy < height_ - 1};
     traceLanes(region, y, pieceFrom, to, scratch, last);
     pieceFrom = to;
   }

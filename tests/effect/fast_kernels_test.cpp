@@ -181,6 +181,27 @@ TEST(RenderWorkers, RunEveryPartOnceOnAWorkerOfItsOwn) {
   }
 }
 
+TEST(RenderWorkers, ManyJobsInARowWithMoreThreadsThanProcessors) {
+  // Oversubscribed workers sleep and wake late, after newer jobs have started.
+  const int32_t count = 2 * static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())) + 1;
+  RenderWorkers workers(count);
+  std::vector<int64_t> sums(size_t(count), 0);
+  int64_t expected = 0;
+  for (int32_t job = 0; job < 3000; ++job) {
+    const int32_t parts = 1 + job % (3 * count);
+    std::vector<std::atomic<int>> runs(static_cast<size_t>(parts));
+    workers.run(parts, [&](int32_t part, int32_t worker) noexcept {
+      ++runs[size_t(part)];
+      sums[size_t(worker)] += part;  // each worker's own slot: no two parts of a worker at once
+    });
+    for (int32_t part = 0; part < parts; ++part) ASSERT_EQ(runs[size_t(part)].load(), 1) << job;
+    expected += int64_t{parts} * (parts - 1) / 2;
+  }
+  int64_t total = 0;
+  for (int64_t sum : sums) total += sum;
+  EXPECT_EQ(total, expected);
+}
+
 TEST(RenderWorkers, ThreadCountZeroMeansOnePerProcessor) {
   EXPECT_EQ(renderThreadCount(0), static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
   EXPECT_EQ(renderThreadCount(-3), renderThreadCount(0));

@@ -85,8 +85,8 @@ struct Shape {
 
 TEST(FastRender, EqualsTheReferenceOnRandomSettingsShapesKernelsAndThreads) {
   // 1 x 1; narrower and lower than 2N + 1; odd sizes; wide enough for edge strips and a centre.
-  const Shape shapes[] = {{1, 1, 3, false, 1.0f},    {2, 3, 4, true, 1.0f},   {5, 41, 3, true, 1.0f},
-                          {37, 23, 4, false, 1.0f},  {65, 33, 3, true, 1.0f}, {97, 18, 4, true, 2.5f},
+  const Shape shapes[] = {{1, 1, 3, false, 1.0f},   {2, 3, 4, true, 1.0f},   {5, 41, 3, true, 1.0f},
+                          {37, 23, 4, false, 1.0f}, {65, 33, 3, true, 1.0f}, {97, 18, 4, true, 2.5f},
                           {150, 35, 3, false, 1.0f}};
   const std::vector<SimdLevel> levels = kernelLevels();
   uint32_t seed = 4711;
@@ -258,10 +258,10 @@ TEST(FastRender, RowByRowRenderingEqualsTheSweep) {
 }
 
 #if !defined(LUMENDRIFT_SANITIZE) && SIZE_MAX > UINT32_MAX
-// A photograph's size once (not in the sanitizer build, nor in 32-bit address spaces): the reference would take minutes here, so the threaded render is
-// held to the single-threaded one with the other kernel level (at this size the trace passes
-// split by columns and the edge strips cycle through their rows many times); the smaller
-// tests hold both to the reference.
+// A photograph's size once (not in the sanitizer build, nor in 32-bit address spaces): the reference would take minutes
+// here, so the threaded render is held to the single-threaded one with the other kernel level (at this size the trace
+// passes split by columns and the edge strips cycle through their rows many times); the smaller tests hold both to the
+// reference.
 TEST(FastRender, FourThousandByThreeThousandEqualsTheSingleThreadedRender) {
   const TestImage picture = makeTestImage(4000, 3000, 3, true, 99);
   const PresetBlob record = preset("Glow 50");
@@ -271,7 +271,8 @@ TEST(FastRender, FourThousandByThreeThousandEqualsTheSingleThreadedRender) {
   threaded.state->threads = 0;
   ASSERT_EQ(threaded.render(record), 0);
   {
-    Splitting splitting(false, kernelLevels().size() > 1 ? kernelLevels()[kernelLevels().size() - 2] : SimdLevel::scalar);
+    Splitting splitting(false,
+                        kernelLevels().size() > 1 ? kernelLevels()[kernelLevels().size() - 2] : SimdLevel::scalar);
     single.state->threads = 1;
     ASSERT_EQ(single.render(record), 0);
   }
