@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "effect/render_driver.h"
-#include "effect/render_setup.h"
-#include "effect/render_state.h"
 #include "effect/working_buffers.h"
 #include "exit_status.h"
 #include "field_assignment.h"
 #include "image_io/atomic_output.h"
 #include "image_io/image_file.h"
+#include "host/host_constants.h"
 #include "interrupt_signal.h"
+#include "plugin_host.h"
 #include "presets/builtin_presets.h"
 #include "progress_bar.h"
 
@@ -25,16 +24,14 @@ namespace {
 
 static_assert(kMaxFileImageSide == kMaxImageSide, "the readers refuse what the engine cannot render");
 
-// The host entry's values for a run of a freshly loaded module: its first continue request
-// advances the run counter from 0 to 1, and every run sweeps ten passes.
-constexpr int32_t kRunCounter = 1;
+// Every run of the module sweeps ten passes.
 constexpr int32_t kPassCount = 10;
 // The final render polls its host every 32 rows.
 constexpr int32_t kRowsPerPoll = 32;
 
 // Answers the render's abort test from Ctrl-C and turns its polls into one steady bar: the
 // render's own progress figures start over in every pass.
-class CommandLineHost final : public FinalRenderHost {
+class CommandLineHost final : public PluginCallbacks {
  public:
   CommandLineHost(ProgressBar& bar, int32_t height) : bar_(bar), pollsPerPass_(height / kRowsPerPoll) {}
 
@@ -94,7 +91,7 @@ ImageError tooLarge(const std::string& path, const Image& image) {
 
 int interrupted() { return failWith(kExitSignal + interruptSignal(), "interrupted; nothing written"); }
 
-int renderAndWrite(const ApplyOptions& options, const PresetBlob& record, ImageFormat format) {
+int renderAndWrite(const ApplyOptions& options, const PresetBlob* scripted, ImageFormat format) {
   ImageResult<Image> read = readImageFile(options.input);
   if (!read.ok()) return failWith(kExitFailure, read.error().message);
   Image& image = read.value();
@@ -108,43 +105,36 @@ int renderAndWrite(const ApplyOptions& options, const PresetBlob& record, ImageF
     warn("'" + options.input + "': its colour profile does not describe RGB pixels and is not kept");
     image.iccProfile.clear();
   }
+  // The filter record describes an image in 16-bit coordinates.
+  if (image.width > kMaxHostSide || image.height > kMaxHostSide)
+    return failWith(kExitFailure, tooLarge(options.input, image).message);
 
-  WorkingBufferSet buffers;
-  if (!buffers.allocate(image.width, image.height)) return failWith(kExitFailure, tooLarge(options.input, image).message);
+  PluginModule plugin(pluginPath());
+  if (!plugin.entry()) return failWith(kExitFailure, "cannot load the plug-in: " + plugin.error());
+
   Image output;
-  std::unique_ptr<RenderState> state;
   try {
     output = Image{image.width, image.height, image.channels, std::vector<uint8_t>(image.pixels.size()), image.iccProfile};
-    state = std::make_unique<RenderState>();
   } catch (const std::bad_alloc&) {
     return failWith(kExitFailure, tooLarge(options.input, image).message);
   }
-  state->buffers = buffers.views();
-  state->runCounter = kRunCounter;
-  state->passCount = kPassCount;
-  state->dialogOpen = false;
-
-  HostImage host;
-  host.source = image.pixels.data();
-  host.destination = output.pixels.data();
-  host.mask = mask.empty() ? nullptr : mask.data();
-  host.planes = image.channels;
-  host.width = image.width;
-  host.height = image.height;
-  host.rowBytes = static_cast<int32_t>(image.rowBytes());
-  host.maskRowBytes = image.width;
+  PluginImage step;
+  step.source = image.pixels.data();
+  step.destination = output.pixels.data();
+  step.mask = mask.empty() ? nullptr : mask.data();
+  step.planes = image.channels;
+  step.width = image.width;
+  step.height = image.height;
 
   ProgressBar bar(stderr, !options.quiet && isTerminal(stderr));
   CommandLineHost renderHost(bar, image.height);
-  const int16_t result =
-      renderFinal(*state, record.data(), host, renderScaleFor(image.width, image.height), renderHost);
+  const int16_t result = runPluginStep(plugin.entry(), step, scripted ? scripted->data() : nullptr, renderHost);
   bar.clear();
-  if (result == kRenderAborted || interruptRequested()) return interrupted();
-  if (result != kRenderDone) return failWith(kExitFailure, "the render failed (code " + std::to_string(result) + ")");
+  if (result == userCanceledErr || interruptRequested()) return interrupted();
+  if (result == memFullErr) return failWith(kExitFailure, tooLarge(options.input, image).message);
+  if (result != noErr) return failWith(kExitFailure, "the render failed (code " + std::to_string(result) + ")");
 
-  // The render's buffers are not needed while the file is written.
-  state.reset();
-  buffers.release();
+  // The source is not needed while the file is written.
   image.pixels = {};
 
   const ImageStatus written = writeFileAtomically(options.output, [&](int fd) -> ImageStatus {
@@ -169,8 +159,10 @@ int runApply(const ApplyOptions& options) {
     return failWith(kExitUsage, "'" + options.output + "': unknown output format (use .png, .jpg, .jpeg, .tif or .tiff)");
   if (ImageStatus folder = checkOutputFolder(options.output)) return failWith(kExitFailure, folder->message);
 
+  // Without a preset or changes the module starts from the user's last used setting.
+  const bool chosen = options.preset.has_value() || !options.assignments.empty();
   InterruptCatcher interrupts;
-  return renderAndWrite(options, *record, *format);
+  return renderAndWrite(options, chosen ? &*record : nullptr, *format);
 }
 
 }  // namespace lumendrift

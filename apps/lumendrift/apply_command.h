@@ -1,5 +1,6 @@
-// "lumendrift apply IN OUT": reads an image file, renders the effect over it with a built-in
-// preset and field changes, and writes the result in the format OUT's name asks for.
+// "lumendrift apply IN OUT": reads an image file, has the plug-in module render the effect over
+// it with a built-in preset and field changes (none: the user's last used setting), and writes
+// the result in the format OUT's name asks for.
 #pragma once
 
 #include <optional>
@@ -11,7 +12,7 @@ namespace lumendrift {
 struct ApplyOptions {
   std::string input;
   std::string output;
-  std::optional<std::string> preset;     // display or resource name; none: the default preset
+  std::optional<std::string> preset;     // display or resource name; none with no assignments: last used
   std::vector<std::string> assignments;  // "FIELD=VALUE"
   std::string mask;                      // greyscale selection mask file; empty: none
   int quality = 92;                      // JPEG output quality

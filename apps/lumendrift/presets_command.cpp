@@ -1,12 +1,55 @@
 #include "presets_command.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
 
 #include "exit_status.h"
 #include "presets/builtin_presets.h"
+#include "presets/preset_blob.h"
+#include "presets/preset_value_access.h"
+#include "presets/settings_store.h"
 
 namespace lumendrift {
 namespace {
+
+// The preset list reads at most this many values of the settings key.
+constexpr int32_t kMaxStoredValues = 1000;
+
+// A value of the settings key as the preset list shows it: ">" for a valid record, "#" for a
+// valid one marked as a user preset, "?" for one that is not valid (no values then).
+struct StoredEntry {
+  std::string text;
+  std::optional<EffectSettings> settings;
+};
+
+std::vector<StoredEntry> storedEntries() {
+  std::vector<StoredEntry> entries;
+  for (int32_t n = 1; n <= kMaxStoredValues; ++n) {
+    std::array<char, kPresetLength> name{};
+    PresetBlob blob;
+    if (presetValueAccess(kSettingsKeyPath, name.data(), blob.data(), n, kPresetLength) != 0) break;
+    // Any upgrade applies to this copy only, as in the list.
+    const bool valid = presetIntact(blob.data()) && acceptPreset(kProductTag, blob.data());
+    StoredEntry entry;
+    entry.text = std::string(valid ? (presetMarked(blob.data()) ? "#" : ">") : "?") + name.data();
+    if (valid) entry.settings = unpackPreset(blob);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+void printRow(std::FILE* out, int nameWidth, const std::string& name, const EffectSettings* settings) {
+  if (!settings) {
+    std::fprintf(out, "%s\n", name.c_str());
+    return;
+  }
+  std::fprintf(out, "%-*s", nameWidth, name.c_str());
+  for (int field = 0; field < kFieldCount; ++field)
+    std::fprintf(out, " %*d", static_cast<int>(fieldName(field).size()), (*settings)[field]);
+  std::fputc('\n', out);
+}
 
 size_t longestDisplayName() {
   size_t longest = 0;
@@ -23,17 +66,19 @@ size_t longestFieldName() {
 }  // namespace
 
 int listPresets(std::FILE* out) {
-  const int nameWidth = static_cast<int>(std::max(longestDisplayName(), sizeof "preset" - 1));
+  const std::vector<StoredEntry> stored = storedEntries();
+  size_t longest = std::max(longestDisplayName(), sizeof "preset" - 1);
+  for (const StoredEntry& entry : stored) longest = std::max(longest, entry.text.size());
+  const int nameWidth = static_cast<int>(longest);
   std::fprintf(out, "%-*s", nameWidth, "preset");
   for (int field = 0; field < kFieldCount; ++field) std::fprintf(out, " %s", std::string(fieldName(field)).c_str());
   std::fputc('\n', out);
+  // The user's values first, as the preset list has them.
+  for (const StoredEntry& entry : stored) printRow(out, nameWidth, entry.text, entry.settings ? &*entry.settings : nullptr);
   for (const BuiltinPreset& preset : builtinPresets()) {
     // The values as the packed record carries them, which is what a render uses.
     const EffectSettings settings = unpackPreset(builtinPresetBlob(preset));
-    std::fprintf(out, "%-*s", nameWidth, std::string(preset.displayName).c_str());
-    for (int field = 0; field < kFieldCount; ++field)
-      std::fprintf(out, " %*d", static_cast<int>(fieldName(field).size()), settings[field]);
-    std::fputc('\n', out);
+    printRow(out, nameWidth, std::string(preset.displayName), &settings);
   }
   return kExitSuccess;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli_run.h"
+#include "fresh_registry.h"
 #include "effect/render_driver.h"
 #include "effect/render_setup.h"
 #include "effect/working_buffers.h"
@@ -13,6 +14,8 @@
 #include "image_io/atomic_output.h"
 #include "image_io/image_file.h"
 #include "presets/builtin_presets.h"
+#include "presets/preset_value_access.h"
+#include "presets/settings_store.h"
 #include "temp_folder.h"
 
 namespace lumendrift {
@@ -340,7 +343,103 @@ TEST(CliRender, PresetNamesAndFieldValuesReachTheRender) {
   EXPECT_EQ(render({"--preset", "neon light", "--set", "Radius1=80"}), neon);  // the preset's own value
   EXPECT_NE(render({"--preset", "neon light", "--set", "radius1=20"}), neon);
   EXPECT_NE(render({"--preset", "Sketch 01"}), neon);
-  EXPECT_EQ(render({}), render({"--preset", std::string(defaultPreset().displayName)}));
+  // With nothing stored, a run without a preset or changes starts from the default preset.
+  testing::FreshRegistry::renew();
+  const std::vector<uint8_t> unchosen = render({});
+  EXPECT_EQ(unchosen, render({"--preset", std::string(defaultPreset().displayName)}));
+}
+
+// The engine's final render of `picture` with `record`, as the module's first run makes it.
+std::vector<uint8_t> engineRender(const Image& picture, const PresetBlob& record) {
+  WorkingBufferSet buffers;
+  if (!buffers.allocate(picture.width, picture.height)) throw std::runtime_error("no buffers");
+  auto state = std::make_unique<RenderState>();
+  state->buffers = buffers.views();
+  state->runCounter = 1;
+  state->passCount = 10;
+  std::vector<uint8_t> expected(picture.pixels.size());
+  const HostImage image{picture.pixels.data(), expected.data(), nullptr, picture.channels, picture.width,
+                        picture.height, picture.width * picture.channels, picture.width};
+  struct QuietHost final : FinalRenderHost {
+    bool abortRequested() override { return false; }
+    void reportProgress(int32_t, int32_t) override {}
+  } host;
+  if (renderFinal(*state, record.data(), image, renderScaleFor(picture.width, picture.height), host) != kRenderDone)
+    throw std::runtime_error("the render failed");
+  return expected;
+}
+
+// A chosen setting is replayed as the step's scripting parameters and becomes "Last Used";
+// a run with no choice starts from it, each in a freshly loaded module.
+TEST(CliRender, ChosenSettingBecomesLastUsedAndTheNextPlainRunUsesIt) {
+  TempFolder folder;
+  const Image picture = makePicture(60, 40);
+  writeImageFile(folder / "in.png", picture);
+  const CliRun chosen = lumendrift({"apply", folder / "in.png", folder / "chosen.png", "--preset", "Sketch 01",
+                                    "--set", "radius1=40"});
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
+
+  EffectSettings settings = unpackPreset(builtinPresetBlob(*findBuiltinPreset("Sketch 01")));
+  settings[radius1] = 40;
+  const PresetBlob record = packPreset(settings);
+  char name[] = "Last Used";
+  PresetBlob stored;
+  ASSERT_EQ(presetValueAccess(kSettingsKeyPath, name, stored.data(), kPresetValueNamed, kPresetLength), 0);
+  EXPECT_EQ(stored, record);
+
+  const CliRun listed = lumendrift({"presets"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  std::istringstream lines(listed.out);
+  std::string header, first;
+  std::getline(lines, header);
+  std::getline(lines, first);
+  std::string expected = ">Last Used";
+  for (int field = 0; field < kFieldCount; ++field) expected += " " + std::to_string(settings[field]);
+  EXPECT_EQ(squeezeBlanks(first), expected);
+
+  const CliRun plain = lumendrift({"apply", folder / "in.png", folder / "plain.png"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(testing::readBytes(folder / "plain.png"), testing::readBytes(folder / "chosen.png"));
+  EXPECT_EQ(readImage(folder / "chosen.png").pixels, engineRender(picture, record));
+}
+
+// A module that cannot be loaded is one clear error, and no output is written.
+TEST(CliRender, MissingPluginIsAnErrorAndWritesNothing) {
+  TempFolder folder;
+  writeImageFile(folder / "in.png", makePicture(20, 10));
+  setenv("LUMENDRIFT_PLUGIN", (folder / "missing.so").c_str(), 1);
+  const CliRun run = lumendrift({"apply", folder / "in.png", folder / "out.png"});
+  unsetenv("LUMENDRIFT_PLUGIN");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("lumendrift: cannot load the plug-in: "), std::string::npos) << run.err;
+  EXPECT_EQ(folder.names(), std::set<std::string>{"in.png"});
+}
+
+// Stored values are listed first with the preset list's prefixes: valid, marked, damaged.
+TEST(CliPresets, ListShowsStoredValuesWithTheirPrefixesFirst) {
+  EffectSettings settings = unpackPreset(builtinPresetBlob(*findBuiltinPreset("Neon Light")));
+  PresetBlob plain = packPreset(settings);
+  PresetBlob marked = plain;
+  marked.bytes[63] |= 1;  // the marker bit, resealed
+  sealPreset(marked.data());
+  PresetBlob damaged = plain;
+  damaged.bytes[40] ^= 0x55;
+  ASSERT_EQ(writePresetValue(kSettingsKeyPath, "Alpha", marked.data(), kPresetLength), 0);
+  ASSERT_EQ(writePresetValue(kSettingsKeyPath, "Beta", plain.data(), kPresetLength), 0);
+  ASSERT_EQ(writePresetValue(kSettingsKeyPath, "Gamma", damaged.data(), kPresetLength), 0);
+
+  const CliRun run = lumendrift({"presets"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string line, values;
+  for (int field = 0; field < kFieldCount; ++field) values += " " + std::to_string(settings[field]);
+  std::getline(lines, line);
+  const std::vector<std::string> expected{"#Alpha" + values, ">Beta" + values, "?Gamma",
+                                          std::string(builtinPresets().front().displayName)};
+  for (const std::string& want : expected) {
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(squeezeBlanks(line).substr(0, want.size()), want);
+  }
 }
 
 TEST(CliPresets, ListShowsEveryPresetWithItsValues) {

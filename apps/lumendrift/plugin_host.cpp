@@ -1,0 +1,284 @@
+#include "plugin_host.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <set>
+#include <vector>
+
+#include "host/filter_record.h"
+#include "host/host_constants.h"
+#include "presets/scripting_parameters.h"
+
+namespace lumendrift {
+namespace {
+
+// A descriptor as this host keeps it: a count, then key and value pairs of integers.
+struct DescriptorItem {
+  uint32_t key;
+  int32_t value;
+};
+
+// The step being run: the procedures have no context argument, and one step runs at a time.
+struct StepContext {
+  PluginCallbacks* callbacks = nullptr;
+  std::set<Handle> live;
+};
+StepContext* step = nullptr;
+
+Handle LUMENDRIFT_HOST_CALL newHandle(int32_t size) {
+  auto* data = new (std::nothrow) char[static_cast<size_t>(std::max(size, 1))]();
+  auto* handle = data ? new (std::nothrow) char*(data) : nullptr;
+  if (handle == nullptr) {
+    delete[] data;
+    return nullptr;
+  }
+  step->live.insert(handle);
+  return handle;
+}
+
+void freeHandle(Handle handle) {
+  delete[] *handle;
+  delete handle;
+}
+
+void LUMENDRIFT_HOST_CALL disposeHandle(Handle handle) {
+  // Only our own handles, and each once.
+  if (step->live.erase(handle) != 0) freeHandle(handle);
+}
+
+std::vector<DescriptorItem> itemsOf(Handle handle) {
+  std::vector<DescriptorItem> items;
+  if (handle == nullptr || *handle == nullptr) return items;
+  uint32_t count = 0;
+  std::memcpy(&count, *handle, sizeof count);
+  items.resize(count);
+  if (count != 0) std::memcpy(items.data(), *handle + sizeof count, count * sizeof(DescriptorItem));
+  return items;
+}
+
+Handle handleWithItems(const std::vector<DescriptorItem>& items) {
+  const auto count = static_cast<uint32_t>(items.size());
+  Handle handle = newHandle(static_cast<int32_t>(sizeof count + count * sizeof(DescriptorItem)));
+  if (handle == nullptr) return nullptr;
+  std::memcpy(*handle, &count, sizeof count);
+  if (count != 0) std::memcpy(*handle + sizeof count, items.data(), count * sizeof(DescriptorItem));
+  return handle;
+}
+
+struct Reader {
+  std::vector<DescriptorItem> items;
+  size_t next = 0;
+  const DescriptorItem* atKey = nullptr;
+};
+
+struct Writer {
+  std::vector<DescriptorItem> items;
+};
+
+PIReadDescriptor LUMENDRIFT_HOST_CALL openReader(PIDescriptorHandle descriptor, const DescriptorKeyID*) {
+  return reinterpret_cast<PIReadDescriptor>(new (std::nothrow) Reader{itemsOf(descriptor)});
+}
+
+OSErr LUMENDRIFT_HOST_CALL closeReader(PIReadDescriptor token) {
+  delete reinterpret_cast<Reader*>(token);
+  return noErr;
+}
+
+Boolean LUMENDRIFT_HOST_CALL nextKey(PIReadDescriptor token, DescriptorKeyID* key, DescriptorTypeID* type,
+                                     int32_t* flags) {
+  if (token == nullptr) return 0;
+  auto& reader = *reinterpret_cast<Reader*>(token);
+  reader.atKey = reader.next < reader.items.size() ? &reader.items[reader.next++] : nullptr;
+  if (reader.atKey == nullptr) return 0;
+  *key = reader.atKey->key;
+  *type = typeInteger;
+  *flags = 0;
+  return 1;
+}
+
+OSErr LUMENDRIFT_HOST_CALL readInteger(PIReadDescriptor token, int32_t* value) {
+  constexpr OSErr errMissingParameter = -1715;
+  if (token == nullptr) return errMissingParameter;
+  auto& reader = *reinterpret_cast<Reader*>(token);
+  if (reader.atKey == nullptr) return errMissingParameter;
+  *value = reader.atKey->value;
+  return noErr;
+}
+
+PIWriteDescriptor LUMENDRIFT_HOST_CALL openWriter() { return reinterpret_cast<PIWriteDescriptor>(new (std::nothrow) Writer); }
+
+OSErr LUMENDRIFT_HOST_CALL putInteger(PIWriteDescriptor token, DescriptorKeyID key, int32_t value) {
+  if (token == nullptr) return memFullErr;
+  reinterpret_cast<Writer*>(token)->items.push_back({key, value});
+  return noErr;
+}
+
+OSErr LUMENDRIFT_HOST_CALL closeWriter(PIWriteDescriptor token, PIDescriptorHandle* descriptor) {
+  auto* writer = reinterpret_cast<Writer*>(token);
+  *descriptor = writer ? handleWithItems(writer->items) : nullptr;
+  delete writer;
+  return noErr;
+}
+
+Boolean LUMENDRIFT_HOST_CALL testAbort() { return step->callbacks->abortRequested() ? 1 : 0; }
+
+void LUMENDRIFT_HOST_CALL reportProgress(int32_t done, int32_t total) { step->callbacks->reportProgress(done, total); }
+
+// The record's integers as a replayed step carries them: integer n is bytes 4n .. 4n + 3,
+// least significant first.
+std::vector<DescriptorItem> scriptedItems(const uint8_t* record) {
+  std::vector<DescriptorItem> items;
+  for (int n = 0; n < kScriptingIntegers; ++n) {
+    const uint8_t* b = record + 4 * n;
+    const uint32_t value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    items.push_back({scriptingKey(n), static_cast<int32_t>(value)});
+  }
+  return items;
+}
+
+host::Rect wholeRect(const PluginImage& image) {
+  return {0, 0, static_cast<int16_t>(image.height), static_cast<int16_t>(image.width)};
+}
+
+bool isWhole(const host::Rect& r, const host::Rect& whole) {
+  return r.top == whole.top && r.left == whole.left && r.bottom == whole.bottom && r.right == whole.right;
+}
+
+int16_t filterCaseOf(const PluginImage& image) {
+  const bool selection = image.mask != nullptr;
+  if (image.planes == 4)
+    return selection ? filterCaseEditableTransparencyWithSelection : filterCaseEditableTransparencyNoSelection;
+  return selection ? filterCaseFlatImageWithSelection : filterCaseFlatImageNoSelection;
+}
+
+// The host's procedures and records, all living as long as one step.
+struct HostRecords {
+  FilterRecord record{};
+  BigDocumentStruct bigDocument{};
+  PlatformData platform{};
+  HandleProcs handleProcs{};
+  ReadDescriptorProcs readProcs{};
+  WriteDescriptorProcs writeProcs{};
+  PIDescriptorParameters descriptorParameters{};
+
+  explicit HostRecords(const PluginImage& image) {
+    handleProcs.handleProcsVersion = kHandleProcsVersion;
+    handleProcs.numHandleProcs = kHandleProcsCount;
+    handleProcs.newProc = &newHandle;
+    handleProcs.disposeProc = &disposeHandle;
+
+    readProcs.numReadDescriptorProcs = kReadDescriptorProcsCount;
+    readProcs.openReadDescriptorProc = &openReader;
+    readProcs.closeReadDescriptorProc = &closeReader;
+    readProcs.getKeyProc = &nextKey;
+    readProcs.getIntegerProc = &readInteger;
+
+    writeProcs.numWriteDescriptorProcs = kWriteDescriptorProcsCount;
+    writeProcs.openWriteDescriptorProc = &openWriter;
+    writeProcs.closeWriteDescriptorProc = &closeWriter;
+    writeProcs.putIntegerProc = &putInteger;
+
+    // A replayed step: no dialog, and the module may hand its setting back for the record.
+    descriptorParameters.playInfo = plugInDialogDontDisplay;
+    descriptorParameters.recordInfo = plugInDialogOptional;
+    descriptorParameters.readDescriptorProcs = &readProcs;
+    descriptorParameters.writeDescriptorProcs = &writeProcs;
+
+    const host::Rect whole = wholeRect(image);
+    bigDocument.imageSize32 = {image.height, image.width};
+    bigDocument.filterRect32 = {0, 0, image.height, image.width};
+    bigDocument.wholeSize32 = {image.height, image.width};
+
+    record.abortProc = &testAbort;
+    record.progressProc = &reportProgress;
+    record.imageSize = {whole.bottom, whole.right};
+    record.wholeSize = record.imageSize;
+    record.planes = static_cast<int16_t>(image.planes);
+    record.filterRect = whole;
+    record.haveMask = image.mask != nullptr ? 1 : 0;
+    record.filterCase = filterCaseOf(image);
+    record.platformData = &platform;
+    record.handleProcs = &handleProcs;
+    record.descriptorParameters = &descriptorParameters;
+    record.bigDocumentData = &bigDocument;
+    record.depth = 8;
+    record.hostSig = 0x4C4D4443;  // 'LMDC'
+  }
+
+  // After the start request: the image where the module asked for all of it, as it is.
+  bool handOver(const PluginImage& image) {
+    const host::Rect whole = wholeRect(image);
+    if (!isWhole(record.inRect, whole) || !isWhole(record.outRect, whole) || record.inLoPlane != 0 ||
+        record.inHiPlane + 1 != image.planes || record.outLoPlane != 0 || record.outHiPlane + 1 != image.planes)
+      return false;
+    record.inData = const_cast<uint8_t*>(image.source);
+    record.outData = image.destination;
+    record.inRowBytes = record.outRowBytes = image.width * image.planes;
+    if (image.mask != nullptr) {
+      record.maskData = const_cast<uint8_t*>(image.mask);
+      record.maskRowBytes = image.width;
+    }
+    return true;
+  }
+};
+
+int16_t send(PluginEntryProc entry, int16_t selector, FilterRecord& record) {
+  int16_t result = noErr;
+  entry(selector, &record, nullptr, &result);
+  return result;
+}
+
+}  // namespace
+
+PluginModule::PluginModule(const std::string& path) {
+  library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library_ == nullptr) {
+    const char* why = dlerror();
+    error_ = why ? why : "cannot load " + path;
+    return;
+  }
+  entry_ = reinterpret_cast<PluginEntryProc>(dlsym(library_, "ENTRYPOINT"));
+  if (entry_ == nullptr) error_ = "'" + path + "' has no ENTRYPOINT";
+}
+
+PluginModule::~PluginModule() {
+  if (library_ != nullptr) dlclose(library_);
+}
+
+std::string pluginPath() {
+  const char* path = std::getenv("LUMENDRIFT_PLUGIN");
+  return path != nullptr && *path != '\0' ? path : LUMENDRIFT_PLUGIN_PATH;
+}
+
+int16_t runPluginStep(PluginEntryProc entry, const PluginImage& image, const uint8_t* scripted,
+                      PluginCallbacks& callbacks) {
+  StepContext context{&callbacks, {}};
+  step = &context;
+  int16_t result = noErr;
+  {
+    HostRecords host(image);
+    if (scripted != nullptr) {
+      host.descriptorParameters.descriptor = handleWithItems(scriptedItems(scripted));
+      if (host.descriptorParameters.descriptor == nullptr) result = memFullErr;
+    }
+    if (result == noErr) result = send(entry, filterSelectorPrepare, host.record);
+    if (result == noErr) {
+      result = send(entry, filterSelectorStart, host.record);
+      // A module gets no finish request after a failed start.
+      if (result == noErr) {
+        result = host.handOver(image) ? send(entry, filterSelectorContinue, host.record) : kTooFewPlanes;
+        const int16_t finished = send(entry, filterSelectorFinish, host.record);
+        if (result == noErr) result = finished;
+      }
+    }
+  }
+  for (Handle handle : context.live) freeHandle(handle);
+  step = nullptr;
+  return result;
+}
+
+}  // namespace lumendrift
