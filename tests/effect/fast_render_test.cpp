@@ -21,34 +21,6 @@
 namespace lumendrift::testing {
 namespace {
 
-PresetBlob preset(std::string_view name) { return builtinPresetBlob(*findBuiltinPreset(name)); }
-
-PresetBlob randomRecord(uint32_t& seed) {
-  EffectSettings settings;
-  for (int f = 0; f < kFieldCount; ++f) settings[f] = static_cast<int32_t>(nextRandom(seed) % (fieldMaximum(f) + 1));
-  return packPreset(settings);
-}
-
-std::string describe(const PresetBlob& record) {
-  std::string text;
-  const EffectSettings s = unpackPreset(record);
-  for (int f = 0; f < kFieldCount; ++f) text += std::string(fieldName(f)) + "=" + std::to_string(s[f]) + " ";
-  return text;
-}
-
-void expectSameState(const RenderRun& a, const RenderRun& b) {
-  EXPECT_EQ(a.output, b.output);
-  EXPECT_EQ(a.bufferBytes(), b.bufferBytes());
-  for (int n = 0; n < 2; ++n) {
-    const LineSet &x = a.tables->lineSets[n], &y = b.tables->lineSets[n];
-    EXPECT_EQ(x.dirty, y.dirty) << "line set " << n + 1;
-    EXPECT_EQ(x.contrast, y.contrast) << "line set " << n + 1;
-    EXPECT_EQ(x.red, y.red) << "line set " << n + 1;
-    EXPECT_EQ(x.green, y.green) << "line set " << n + 1;
-    EXPECT_EQ(x.blue, y.blue) << "line set " << n + 1;
-  }
-}
-
 int32_t processors() { return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())); }
 
 // Every kernel level this processor runs, the best one last.
@@ -116,7 +88,7 @@ TEST(FastRender, EqualsTheReferenceOnRandomSettingsShapesKernelsAndThreads) {
 }
 
 TEST(FastRender, EveryThreadCountUpToTwiceTheProcessorsGivesTheReferenceBytes) {
-  const PresetBlob record = preset("Crayon Wide");
+  const PresetBlob record = presetRecord("Crayon Wide");
   RenderRun literal(makeTestImage(67, 45, 4, true));
   literal.render(record, Renderer::reference);
   for (int32_t threads = 1; threads <= 2 * processors(); ++threads) {
@@ -132,7 +104,7 @@ TEST(FastRender, EveryThreadCountUpToTwiceTheProcessorsGivesTheReferenceBytes) {
 }
 
 TEST(FastRender, TracingOffCarriesTheContrastAcrossThreads) {
-  EffectSettings settings = unpackPreset(preset("Unsharp Mask"));  // both radii 0
+  EffectSettings settings = unpackPreset(presetRecord("Unsharp Mask"));  // both radii 0
   settings[depth1] = 90;
   settings[depth2] = 70;
   for (int32_t carried : {0, 77, 255}) {
@@ -150,7 +122,7 @@ TEST(FastRender, TracingOffCarriesTheContrastAcrossThreads) {
 
 TEST(FastRender, AbortAtEveryPollRowLeavesTheSerialStateAndACompleteRenderFollows) {
   // 96 rows poll at rows 31, 63 and 95 of each pass: 30 polls.
-  const PresetBlob record = preset("Sketch 05");
+  const PresetBlob record = presetRecord("Sketch 05");
   for (int abortCall = 1; abortCall <= 30; ++abortCall) {
     Splitting splitting(abortCall % 2 == 0, supportedSimdLevel());
     RenderRun engine(makeTestImage(37, 96, 4, true)), literal(makeTestImage(37, 96, 4, true));
@@ -215,7 +187,7 @@ void pointAtImage(RenderRun& run, const PresetBlob& record) {
 
 TEST(FastRender, PreviewSweepRestartedAtEveryPollRowMatchesTheSerialSweep) {
   // 50 rows poll at rows 15, 31 and 47 of each pass: 30 polls.
-  const PresetBlob record = preset("Impression 2");
+  const PresetBlob record = presetRecord("Impression 2");
   for (int restartCall = 1; restartCall <= 30; ++restartCall) {
     Splitting splitting(restartCall % 2 == 1, supportedSimdLevel());
     RenderRun engine(makeTestImage(41, 50, 3, true)), literal(makeTestImage(41, 50, 3, true));
@@ -243,7 +215,7 @@ TEST(FastRender, PreviewSweepRestartedAtEveryPollRowMatchesTheSerialSweep) {
 }
 
 TEST(FastRender, RowByRowRenderingEqualsTheSweep) {
-  const PresetBlob record = preset("Rounded");
+  const PresetBlob record = presetRecord("Rounded");
   RenderRun rows(makeTestImage(33, 29, 4, true)), swept(makeTestImage(33, 29, 4, true));
   for (RenderRun* run : {&rows, &swept}) {
     pointAtImage(*run, record);
@@ -264,7 +236,7 @@ TEST(FastRender, RowByRowRenderingEqualsTheSweep) {
 // reference.
 TEST(FastRender, FourThousandByThreeThousandEqualsTheSingleThreadedRender) {
   const TestImage picture = makeTestImage(4000, 3000, 3, true, 99);
-  const PresetBlob record = preset("Glow 50");
+  const PresetBlob record = presetRecord("Glow 50");
   const float factor = renderScaleFor(4000, 3000);
   RenderRun threaded(picture), single(picture);
   threaded.scaleFactor = single.scaleFactor = factor;

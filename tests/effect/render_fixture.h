@@ -3,13 +3,18 @@
 // leaves behind.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "effect/effect_tables.h"
 #include "effect/render_driver.h"
 #include "effect/render_state.h"
 #include "effect/working_buffers.h"
+#include "presets/builtin_presets.h"
 #include "presets/preset_blob.h"
 #include "reference_renderer.h"
 #include "test_image.h"
@@ -87,5 +92,37 @@ struct RenderRun {
                : reference::renderFinal(*state, record.data(), hostImage(), scaleFactor, h, *tables);
   }
 };
+
+// The sealed record of a built-in preset by name.
+inline PresetBlob presetRecord(std::string_view name) { return builtinPresetBlob(*findBuiltinPreset(name)); }
+
+// A record with every field drawn from all the values its width holds.
+inline PresetBlob randomRecord(uint32_t& seed) {
+  EffectSettings settings;
+  for (int f = 0; f < kFieldCount; ++f) settings[f] = static_cast<int32_t>(nextRandom(seed) % (fieldMaximum(f) + 1));
+  return packPreset(settings);
+}
+
+inline std::string describe(const PresetBlob& record) {
+  std::string text;
+  const EffectSettings s = unpackPreset(record);
+  for (int f = 0; f < kFieldCount; ++f) text += std::string(fieldName(f)) + "=" + std::to_string(s[f]) + " ";
+  return text;
+}
+
+// Everything a render leaves behind: output, working buffers, and each line set's flag,
+// traced colour and contrast.
+inline void expectSameState(const RenderRun& a, const RenderRun& b) {
+  EXPECT_EQ(a.output, b.output);
+  EXPECT_EQ(a.bufferBytes(), b.bufferBytes());
+  for (int n = 0; n < 2; ++n) {
+    const LineSet &x = a.tables->lineSets[n], &y = b.tables->lineSets[n];
+    EXPECT_EQ(x.dirty, y.dirty) << "line set " << n + 1;
+    EXPECT_EQ(x.contrast, y.contrast) << "line set " << n + 1;
+    EXPECT_EQ(x.red, y.red) << "line set " << n + 1;
+    EXPECT_EQ(x.green, y.green) << "line set " << n + 1;
+    EXPECT_EQ(x.blue, y.blue) << "line set " << n + 1;
+  }
+}
 
 }  // namespace lumendrift::testing

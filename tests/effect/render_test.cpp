@@ -13,34 +13,6 @@
 namespace lumendrift::testing {
 namespace {
 
-PresetBlob presetRecord(std::string_view name) { return builtinPresetBlob(*findBuiltinPreset(name)); }
-
-PresetBlob randomRecord(uint32_t& seed) {
-  EffectSettings settings;
-  for (int f = 0; f < kFieldCount; ++f) settings[f] = static_cast<int32_t>(nextRandom(seed) % (fieldMaximum(f) + 1));
-  return packPreset(settings);
-}
-
-std::string describe(const PresetBlob& record) {
-  std::string text;
-  const EffectSettings s = unpackPreset(record);
-  for (int f = 0; f < kFieldCount; ++f) text += std::string(fieldName(f)) + "=" + std::to_string(s[f]) + " ";
-  return text;
-}
-
-void expectSameState(const RenderRun& a, const RenderRun& b) {
-  EXPECT_EQ(a.output, b.output);
-  EXPECT_EQ(a.bufferBytes(), b.bufferBytes());
-  for (int n = 0; n < 2; ++n) {
-    const LineSet &x = a.tables->lineSets[n], &y = b.tables->lineSets[n];
-    EXPECT_EQ(x.dirty, y.dirty) << "line set " << n + 1;
-    EXPECT_EQ(x.contrast, y.contrast) << "line set " << n + 1;
-    EXPECT_EQ(x.red, y.red);
-    EXPECT_EQ(x.green, y.green);
-    EXPECT_EQ(x.blue, y.blue);
-  }
-}
-
 struct Shape {
   int32_t width, height, planes;
   bool mask;
