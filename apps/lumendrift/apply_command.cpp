@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -158,6 +159,9 @@ int runApply(const ApplyOptions& options) {
   if (!format)
     return failWith(kExitUsage, "'" + options.output + "': unknown output format (use .png, .jpg, .jpeg, .tif or .tiff)");
   if (ImageStatus folder = checkOutputFolder(options.output)) return failWith(kExitFailure, folder->message);
+
+  // The module reads its thread count from the environment it runs in.
+  if (options.threads > 0) setenv("LUMENDRIFT_THREADS", std::to_string(options.threads).c_str(), 1);
 
   // Without a preset or changes the module starts from the user's last used setting.
   const bool chosen = options.preset.has_value() || !options.assignments.empty();

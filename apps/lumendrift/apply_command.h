@@ -17,6 +17,7 @@ struct ApplyOptions {
   std::string mask;                      // greyscale selection mask file; empty: none
   int quality = 92;                      // JPEG output quality
   bool quiet = false;                    // no progress bar
+  int threads = 0;                       // render threads; 0: one per processor
 };
 
 // Returns the process exit code; every failure has been reported on stderr, and no output

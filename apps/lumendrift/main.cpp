@@ -68,6 +68,8 @@ int run(int argc, char** argv) {
       ->type_name("N")
       ->check(CLI::Range(1, 100).description(""));
   applyCommand->add_flag("--quiet", apply.quiet, "No progress bar");
+  applyCommand->add_option("-j,--threads", apply.threads, "Render threads, 1 to 256 (default: one per processor)")
+      ->check(CLI::Range(1, 256));
   applyCommand->footer(applyFooter());
 
   std::string presetName;

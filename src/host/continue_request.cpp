@@ -1,5 +1,6 @@
 #include "host/continue_request.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -30,6 +31,16 @@ bool buffersFit(const FilterRecord& record, const PluginState& state) {
   return state.buffers.allocated() && width > 0 && height > 0 && width * height <= state.bufferPixels;
 }
 
+// The threads a final render may use: all processors, unless LUMENDRIFT_THREADS names a count
+// (the command-line host's --threads reaches the module that way).
+int32_t renderThreadsSetting() {
+  const char* text = std::getenv("LUMENDRIFT_THREADS");
+  if (text == nullptr) return 0;
+  char* end = nullptr;
+  const long count = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && count > 0 && count <= 256 ? static_cast<int32_t>(count) : 0;
+}
+
 std::unique_ptr<RenderState> newRenderState(SettingsStore& store, const PluginState& state) {
   std::unique_ptr<RenderState> renderState(new (std::nothrow) RenderState);
   if (!renderState) return nullptr;
@@ -40,6 +51,7 @@ std::unique_ptr<RenderState> newRenderState(SettingsStore& store, const PluginSt
   std::memset(renderState->lastRendered, 0xFF, static_cast<size_t>(store.length));
   renderState->passCount = kFinalPassCount;
   renderState->runCounter = state.runCounter;
+  renderState->threads = renderThreadsSetting();
   renderState->buffers = state.buffers.views();
   return renderState;
 }

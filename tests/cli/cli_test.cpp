@@ -349,6 +349,21 @@ TEST(CliRender, PresetNamesAndFieldValuesReachTheRender) {
   EXPECT_EQ(unchosen, render({"--preset", std::string(defaultPreset().displayName)}));
 }
 
+TEST(CliRender, EveryThreadCountGivesTheSameBytes) {
+  TempFolder folder;
+  writeImageFile(folder / "in.png", makePicture(90, 70));
+  auto render = [&](std::vector<std::string> options) {
+    std::vector<std::string> arguments{"apply", folder / "in.png", folder / "out.png", "--preset", "Sketch 05"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const CliRun run = lumendrift(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return readImage(folder / "out.png").pixels;
+  };
+  const std::vector<uint8_t> all = render({});
+  for (const char* threads : {"1", "3", "32"}) EXPECT_EQ(render({"--threads", threads}), all) << threads;
+  EXPECT_EQ(lumendrift({"apply", folder / "in.png", folder / "x.png", "--threads", "0"}).exitCode, 2);
+}
+
 // The engine's final render of `picture` with `record`, as the module's first run makes it.
 std::vector<uint8_t> engineRender(const Image& picture, const PresetBlob& record) {
   WorkingBufferSet buffers;
