@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define LUMENDRIFT_X86 1
-#endif
-
-#if defined(__i386__) && !defined(__SSE2__)
-#define LUMENDRIFT_SSE2 [[gnu::target("sse2")]]
-#else
-#define LUMENDRIFT_SSE2
-#endif
+#include "effect/simd_targets.h"
 
 namespace lumendrift {
 
