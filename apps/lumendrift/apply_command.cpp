@@ -14,7 +14,7 @@
 #include "field_assignment.h"
 #include "image_io/atomic_output.h"
 #include "image_io/image_file.h"
-#include "host/host_constants.h"
+#include "host/abi/host_constants.h"
 #include "interrupt_signal.h"
 #include "plugin_host.h"
 #include "presets/builtin_presets.h"

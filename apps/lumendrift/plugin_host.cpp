@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <set>
+#include <system_error>
 #include <vector>
 
-#include "host/filter_record.h"
-#include "host/host_constants.h"
-#include "presets/scripting_parameters.h"
+#include "host/abi/filter_record.h"
+#include "host/abi/host_constants.h"
+#include "host/scripting_keys.h"
 
 namespace lumendrift {
 namespace {
@@ -235,6 +237,10 @@ int16_t send(PluginEntryProc entry, int16_t selector, FilterRecord& record) {
 }  // namespace
 
 PluginModule::PluginModule(const std::string& path) {
+  if (path.empty()) {
+    error_ = "cannot tell where this program is (/proc/self/exe); set LUMENDRIFT_PLUGIN to the plug-in library";
+    return;
+  }
   library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library_ == nullptr) {
     const char* why = dlerror();
@@ -250,8 +256,12 @@ PluginModule::~PluginModule() {
 }
 
 std::string pluginPath() {
-  const char* path = std::getenv("LUMENDRIFT_PLUGIN");
-  return path != nullptr && *path != '\0' ? path : LUMENDRIFT_PLUGIN_PATH;
+  if (const char* path = std::getenv("LUMENDRIFT_PLUGIN"); path != nullptr && *path != '\0') return path;
+  // The program's own file, links resolved: a link to the program elsewhere still finds the library.
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return (program.parent_path() / LUMENDRIFT_PLUGIN_FROM_PROGRAM).lexically_normal().string();
 }
 
 int16_t runPluginStep(PluginEntryProc entry, const PluginImage& image, const uint8_t* scripted,

@@ -27,7 +27,9 @@ class PluginModule {
   std::string error_;
 };
 
-// Where the module is: $LUMENDRIFT_PLUGIN, else the one this program was built with.
+// Where the module is: $LUMENDRIFT_PLUGIN when set, else the plug-in library of the install
+// layout beside this program's folder (bin/../lib/lumendrift/); empty when this program cannot
+// tell where it is.
 std::string pluginPath();
 
 // The picture of one step: interleaved 8-bit RGB (planes 3) or RGB with transparency (4).

@@ -9,9 +9,10 @@
 #include "effect/render_driver.h"
 #include "effect/render_setup.h"
 #include "host/filter_dialog_step.h"
-#include "host/host_constants.h"
+#include "host/abi/host_constants.h"
 #include "host/host_render_adapter.h"
 #include "presets/preset_blob.h"
+#include "host/run_settings.h"
 #include "presets/settings_store.h"
 
 namespace lumendrift {
@@ -77,8 +78,7 @@ OSErr continueRequest(FilterRecord& record, PluginState& state) {
   state.runCounter = (state.runCounter + 1) & 15;
   if (imageMissing(record) || !buffersFit(record, state)) return memFullErr;
 
-  SettingsStore store(&record, kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout,
-                      static_cast<int32_t>(kPresetLength));
+  SettingsStore store = openRunSettings(record, kSettingsKeyPath);
   store.renderPlanes = state.planeCount;
   store.previewScale = renderScaleFor(record.imageSize.h, record.imageSize.v);
   store.noSelectionBack = kNoSelectionBackInRun;
@@ -106,7 +106,7 @@ OSErr continueRequest(FilterRecord& record, PluginState& state) {
     record.outRect = host::Rect{0, 0, 0, 0};
     record.maskRect = host::Rect{0, 0, 0, 0};
   }
-  store.saveLastUsed();
+  saveRunSettings(store, record);
   return state.resultCode;
 }
 

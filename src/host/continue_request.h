@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/filter_record.h"
+#include "host/abi/filter_record.h"
 #include "host/plugin_state.h"
 
 namespace lumendrift {

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "host/continue_request.h"
-#include "host/filter_record.h"
-#include "host/host_constants.h"
+#include "host/abi/filter_record.h"
+#include "host/abi/host_constants.h"
 #include "host/plugin_state.h"
 #include "host/start_request.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/host_types.h"
+#include "host/abi/host_types.h"
 
 extern "C" void LUMENDRIFT_HOST_CALL ENTRYPOINT(int16_t selector, void* parameterBlock, intptr_t* data,
                                                 int16_t* result);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "effect/render_driver.h"
-#include "host/filter_record.h"
+#include "host/abi/filter_record.h"
 
 namespace lumendrift {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "effect/effect_tables.h"
-#include "host/host_constants.h"
+#include "host/abi/host_constants.h"
 
 namespace lumendrift {
 namespace {

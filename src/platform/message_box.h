@@ -7,15 +7,16 @@
 
 #include "platform/window_handle.h"
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
+// The platform's headers spell these names as macros: Windows code includes them through
+// platform/win32/windows_prelude.h, which declares ours first.
+#ifdef MB_OK
+#error "<windows.h> came before this header; include platform/win32/windows_prelude.h instead"
 #endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
+
+namespace lumendrift {
+
+// Style bits (MB_*) and button codes (ID*) with the platform's values, in every build; the
+// Windows build checks them against the platform's headers (win32/constant_checks.cpp).
 inline constexpr uint32_t MB_OK = 0x0000;
 inline constexpr uint32_t MB_OKCANCEL = 0x0001;
 inline constexpr uint32_t MB_ABORTRETRYIGNORE = 0x0002;
@@ -35,9 +36,6 @@ inline constexpr int32_t IDRETRY = 4;
 inline constexpr int32_t IDIGNORE = 5;
 inline constexpr int32_t IDYES = 6;
 inline constexpr int32_t IDNO = 7;
-#endif
-
-namespace lumendrift {
 
 // `owner` may be null (no owner window), `caption` may be null (the platform's default).
 // Returns the button that closed the box, or 0 when the box could not be shown.

@@ -1,17 +1,17 @@
-// The registry's status codes, value types and access rights with the platform's own values.
-// Windows builds take them from the platform's headers; other builds define them here.
+// The registry's status codes, value types and access rights with the platform's own values,
+// the same in every build; the Windows build checks them against the platform's headers
+// (win32/constant_checks.cpp).
 #pragma once
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
 #include <cstdint>
+
+// The platform's headers spell these names as macros: Windows code includes them through
+// platform/win32/windows_prelude.h, which declares ours first.
+#ifdef ERROR_SUCCESS
+#error "<windows.h> came before this header; include platform/win32/windows_prelude.h instead"
+#endif
+
+namespace lumendrift {
 
 inline constexpr int32_t ERROR_SUCCESS = 0;
 inline constexpr int32_t ERROR_FILE_NOT_FOUND = 2;
@@ -44,4 +44,5 @@ inline constexpr uint32_t KEY_WOW64_32KEY = 0x0200;
 inline constexpr uint32_t KEY_READ = 0x20019;
 inline constexpr uint32_t KEY_WRITE = 0x20006;
 inline constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
-#endif
+
+}  // namespace lumendrift

@@ -1,21 +1,21 @@
 // Message numbers, styles and other constants of the windowing platform that the toolkit and the
-// dialogs use. Windows builds take them from the platform's own headers; other builds get the
-// same names with the values the platform uses, so that code and tests read alike everywhere.
+// dialogs use, with the platform's own names and values in every build, so that code and tests
+// read alike everywhere; the Windows build checks them against the platform's headers
+// (win32/constant_checks.cpp).
 #pragma once
 
 #include <cstdint>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
 // The standard dialog command identifiers IDOK and IDCANCEL are the message box's answers.
 #include "platform/message_box.h"
+
+// The platform's headers spell these names as macros: Windows code includes them through
+// platform/win32/windows_prelude.h, which declares ours first.
+#ifdef WM_PAINT
+#error "<windows.h> came before this header; include platform/win32/windows_prelude.h instead"
+#endif
+
+namespace lumendrift {
 
 // Window messages.
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
@@ -69,12 +69,9 @@ inline constexpr int OPAQUE = 2;
 // Device capabilities.
 inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
-#endif
-
-namespace lumendrift {
 
 // The first and last mouse message the toolkit hands to its elements.
-inline constexpr std::uint32_t kFirstMouseMessage = 0x0200;
-inline constexpr std::uint32_t kLastMouseMessage = 0x020E;
+inline constexpr std::uint32_t kFirstMouseMessage = WM_MOUSEFIRST;
+inline constexpr std::uint32_t kLastMouseMessage = WM_MOUSELAST;
 
 }  // namespace lumendrift

@@ -18,11 +18,11 @@ namespace {
 const PresetEntryDialogSide* dialogSide = nullptr;
 
 bool dialogOpen(const SettingsStore& store) {
-  return store.context != nullptr && dialogSide != nullptr && dialogSide->finishEntry != nullptr;
+  return store.dialog != nullptr && dialogSide != nullptr && dialogSide->finishEntry != nullptr;
 }
 
 WindowHandle messageOwner(const SettingsStore& store) {
-  if (store.context == nullptr || dialogSide == nullptr || dialogSide->dialogWindow == nullptr) return nullptr;
+  if (store.dialog == nullptr || dialogSide == nullptr || dialogSide->dialogWindow == nullptr) return nullptr;
   return dialogSide->dialogWindow(store);
 }
 

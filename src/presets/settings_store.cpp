@@ -4,13 +4,11 @@
 #include <cstring>
 
 #include "effect/field_packing.h"
-#include "host/host_constants.h"
 #include "presets/builtin_presets.h"
 #include "presets/load_preset_entry.h"
 #include "presets/preset_blob.h"
 #include "platform/registry_codes.h"
 #include "presets/preset_value_access.h"
-#include "presets/scripting_parameters.h"
 
 namespace lumendrift {
 namespace {
@@ -23,7 +21,7 @@ int32_t usableLength(int32_t length) {
 }  // namespace
 
 SettingsStore::SettingsStore(FilterRecord* hostRecord, const char* path, uint8_t tag, uint8_t version,
-                             const uint8_t* layout, int32_t recordLength)
+                             const uint8_t* layout, int32_t recordLength, ScriptedSetting scripted)
     : fieldLayout(layout),
       host(hostRecord),
       productTag(tag),
@@ -34,11 +32,11 @@ SettingsStore::SettingsStore(FilterRecord* hostRecord, const char* path, uint8_t
   // The setting when nothing below provides one: the preset the dialog's list shows first.
   const PresetBlob fallback = builtinPresetBlob(defaultPreset());
   std::memcpy(current, fallback.data(), fallback.bytes.size());
-  loadStartSetting();
+  loadStartSetting(scripted);
   previewScale = 1.0f;
 }
 
-void SettingsStore::loadStartSetting() {
+void SettingsStore::loadStartSetting(const ScriptedSetting& scripted) {
   const auto size = static_cast<uint32_t>(length);
   uint8_t candidate[kCurrentCapacity] = {};
   if (savingOn()) {
@@ -47,14 +45,14 @@ void SettingsStore::loadStartSetting() {
       std::memset(candidate, 0, sizeof candidate);
   }
 
-  if (host != nullptr && host->descriptorParameters != nullptr) {
-    if (host->descriptorParameters->playInfo == plugInDialogDisplay) dialogWanted = 1;
-    uint8_t scripted[kCurrentCapacity] = {};
-    if (readScriptedRecord(*host, scripted, size) && presetIntact(scripted, size, productTag) &&
-        acceptPreset(productTag, scripted, size)) {
+  if (scripted.dialogWanted) dialogWanted = 1;
+  if (scripted.record != nullptr) {
+    uint8_t received[kCurrentCapacity] = {};
+    std::memcpy(received, scripted.record, size);
+    if (presetIntact(received, size, productTag) && acceptPreset(productTag, received, size)) {
       // Stored as received (after the upgrade), so that the dialog starts from it too.
-      if (savingOn()) writePresetValue(keyPath, kLastUsedValue, scripted, size);
-      std::memcpy(candidate, scripted, sizeof candidate);
+      if (savingOn()) writePresetValue(keyPath, kLastUsedValue, received, size);
+      std::memcpy(candidate, received, sizeof candidate);
     }
   }
 
@@ -65,14 +63,14 @@ void SettingsStore::loadStartSetting() {
   loadPresetEntry(*this, 0);
 }
 
-void SettingsStore::saveLastUsed() {
+std::span<const uint8_t> SettingsStore::saveLastUsed() {
   // The entry empties the rectangles only after a successful run.
-  if (host == nullptr || host->inRect.right != 0) return;
+  if (host == nullptr || host->inRect.right != 0) return {};
   setRecordBit(current, kMarkerBit, false);
   sealPreset(current, productTag, formatVersion, static_cast<size_t>(length));
-  if (!savingOn()) return;
+  if (!savingOn()) return {};
   writePresetValue(keyPath, kLastUsedValue, current, static_cast<uint32_t>(length));
-  writeScriptedRecord(*host, current, static_cast<size_t>(length));
+  return {current, static_cast<size_t>(length)};
 }
 
 }  // namespace lumendrift

@@ -24,7 +24,6 @@ struct ElementRegistry {
   JElement* elements[kMaxElements] = {};
   Rect hintRect;
   OwnerSlots* owner = nullptr;
-  std::int32_t presetListId = 0;
 
   // Stores the element at index `count`; false, and nothing stored, when the registry is full.
   bool add(JElement* element);

@@ -1,11 +1,8 @@
 #include "toolkit/ui_context.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
-#include "platform/module_instance.h"
-#include "platform/registry.h"
 #include "platform/surface.h"
 #include "platform/ui_constants.h"
 #include "toolkit/j_element.h"
@@ -15,25 +12,9 @@
 namespace lumendrift {
 namespace {
 
-constexpr std::size_t kPathCapacity = 400;
 constexpr int kPlainFontHeight = 13;
 constexpr char kFontFace[] = "Name";
 constexpr std::uint32_t kPaintDelayMilliseconds = 50;
-
-// Writes the module's folder (its file name cut after the last backslash) for the installer
-// to find later. Registry errors are of no consequence here and are ignored.
-void writePluginsDir(InstanceHandle instance) {
-  char path[kPathCapacity] = {};
-  platform::moduleFileName(instance, path, sizeof path);
-  if (char* slash = std::strrchr(path, '\\')) slash[1] = 0;
-  RegistryKey key = nullptr;
-  if (registryCreateKey(registryRoot(RegistryRoot::currentUser), "Software\\Kestborn", KEY_ALL_ACCESS, &key) !=
-      ERROR_SUCCESS)
-    return;
-  registrySetValue(key, "PluginsDir", REG_SZ, reinterpret_cast<const std::uint8_t*>(path),
-                   static_cast<std::uint32_t>(std::strlen(path) + 1));
-  registryCloseKey(key);
-}
 
 void prepareSurface(SurfaceHandle surface) {
   if (toolkitState().plainFont) platform::selectFont(surface, toolkitState().plainFont);
@@ -45,15 +26,8 @@ void prepareSurface(SurfaceHandle surface) {
 UiContext::UiContext(ElementRegistry* target, InstanceHandle instance, OwnerSlots* owner) : registry(target) {
   registry->instance = instance;
   registry->count = 0;
-  if (owner) {
-    registry->owner = owner;
-    owner->context = this;
-    writePluginsDir(instance);
-  } else {
-    registry->owner = nullptr;
-  }
-  registry->presetListId = 0;
-  presetIndex = 0;
+  registry->owner = owner;
+  if (owner) owner->context = this;
   registry->skin = nullptr;
   registry->currentSurface = nullptr;
   registry->backSurface = nullptr;

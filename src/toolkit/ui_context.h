@@ -12,8 +12,7 @@ namespace lumendrift {
 
 class UiContext {
  public:
-  // With an owner, links it back to this context and writes the module's folder as
-  // "PluginsDir" under the current user's "Software\Kestborn".
+  // With an owner, links it back to this context.
   UiContext(ElementRegistry* registry, InstanceHandle instance, OwnerSlots* owner);
 
   // Called once from the dialog's initialisation, before any element is created.
@@ -37,7 +36,6 @@ class UiContext {
   // A font made like the plain font with the given height and underline.
   static FontHandle createFont(int height, bool underline);
 
-  std::int32_t presetIndex = 0;
   ElementRegistry* registry;
   platform::PaintRecord paint;
   Rect clientRect;

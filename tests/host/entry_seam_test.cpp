@@ -9,7 +9,7 @@
 #include "effect/effect_tables.h"
 #include "engine_render.h"
 #include "host/filter_dialog_step.h"
-#include "host/host_constants.h"
+#include "host/abi/host_constants.h"
 #include "host/plugin_state.h"
 #include "plugin_under_test.h"
 #include "presets/builtin_presets.h"

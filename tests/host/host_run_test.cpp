@@ -10,7 +10,7 @@
 #include "effect/field_packing.h"
 #include "effect/render_setup.h"
 #include "engine_render.h"
-#include "host/host_constants.h"
+#include "host/abi/host_constants.h"
 #include "plugin_under_test.h"
 #include "presets/builtin_presets.h"
 #include "presets/preset_blob.h"

@@ -13,7 +13,7 @@
 #include "settings_view.h"
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "platform/win32/windows_prelude.h"
 #else
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-// The settings store on its own: which setting a run starts from, what it writes on the way,
+// The settings store of a run: which setting a run starts from, what it writes on the way,
 // and what saving leaves in the registry and in the host's scripting parameters.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 
 #include "effect/field_packing.h"
 #include "effect/render_state.h"
-#include "host/host_constants.h"
+#include "host/abi/host_constants.h"
+#include "host/run_settings.h"
 #include "platform/portable/message_box_script.h"
 #include "plugin_under_test.h"
 #include "presets/builtin_presets.h"
@@ -65,7 +66,7 @@ class SettingsStoreTest : public ::testing::Test {
   }
 
   static std::unique_ptr<SettingsStore> makeStore(TestHost& host, const char* keyPath = kSettingsKeyPath) {
-    return std::make_unique<SettingsStore>(&host.record, keyPath, kProductTag, kFormatVersion, kFieldLayout, 64);
+    return std::unique_ptr<SettingsStore>(new SettingsStore(openRunSettings(host.record, keyPath)));
   }
 
   std::vector<std::string> messages;
@@ -175,14 +176,14 @@ TEST_F(SettingsStoreTest, SavingSealsTheRecordAndHandsItBackOnlyAfterASuccessful
   auto store = makeStore(host);
   std::memcpy(store->current, marked.data(), 64);
   host.record.inRect = {0, 0, 4, 4};  // the run did not succeed
-  store->saveLastUsed();
+  saveRunSettings(*store, host.record);
   EXPECT_EQ(readSetting("Last Used"), std::nullopt);
   EXPECT_EQ(host.writersOpened, 0);
 
   host.record.inRect = {0, 0, 0, 0};
   host.setScriptedIntegers({1, 2, 3});  // an old descriptor, disposed of when the new one comes
   host.descriptorParameters.recordInfo = plugInDialogRequired;
-  store->saveLastUsed();
+  saveRunSettings(*store, host.record);
   EXPECT_EQ(readSetting("Last Used"), saved);
   EXPECT_EQ(host.liveHandles(), 1u);  // the new descriptor only
   EXPECT_EQ(recordFromItems(host.descriptorItems()), saved);
@@ -197,7 +198,7 @@ TEST_F(SettingsStoreTest, AnEmptyKeyPathReadsAndSavesNothing) {
   auto store = makeStore(host, "");
   EXPECT_EQ(currentOf(*store), blobOf("SHAGGY"));
   host.record.inRect = {0, 0, 0, 0};
-  store->saveLastUsed();
+  saveRunSettings(*store, host.record);
   EXPECT_EQ(readSetting("Last Used"), blobOf("GLOW_50"));
   EXPECT_EQ(host.writersOpened, 0);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/host_constants.h"
+#include "host/abi/host_constants.h"
 
 namespace lumendrift::testing {
 namespace {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/about_record.h"
+#include "host/abi/about_record.h"
 #include "host/entry.h"
-#include "host/filter_record.h"
+#include "host/abi/filter_record.h"
 #include "host_picture.h"
 
 namespace lumendrift::testing {

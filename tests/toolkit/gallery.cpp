@@ -1,8 +1,13 @@
 // The toolkit gallery: every element kind on the system's own artwork, laid out as the filter
 // dialog lays them out, with the remaining kinds (vertical, range and pad sliders, a grid
 // selector, the save-preset buttons) in the preview pane's place; and the installer's face.
-// Writes both as PNG files:
+// Writes both as PNG files to look at, and checks a digest of each picture's pixels against
+// the one recorded in gallery_digests.h, so that a change in how anything paints shows here:
 //   toolkit_gallery <filter dialog PNG> <installer PNG>
+// After a deliberate change of the artwork or of painting, look at both pictures and record
+// the digests the program prints.
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +23,7 @@
 #include "toolkit/progress_strip.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/ui_context.h"
+#include "gallery_digests.h"
 
 namespace {
 
@@ -54,7 +60,25 @@ void paint(UiContext& context, WindowHandle window) {
   context.endPaint();
 }
 
-bool filterDialog(const std::string& path) {
+// FNV-1a over the pixels' colours, row by row.
+std::uint64_t pixelDigest(const portable::Picture& picture) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (Colour c : picture.pixels)
+    for (int shift = 0; shift < 32; shift += 8) h = (h ^ ((c >> shift) & 0xFF)) * 1099511628211ull;
+  return h;
+}
+
+// What one painted picture gave: whether its file was written, and its pixels' digest.
+struct Painted {
+  bool saved = false;
+  std::uint64_t digest = 0;
+};
+
+Painted keep(const portable::Picture& picture, const std::string& path) {
+  return {portable::savePng(picture, path), pixelDigest(picture)};
+}
+
+Painted filterDialog(const std::string& path) {
   portable::ModuleDescription description = pluginArtworkModule();
   const portable::BitmapProvider artwork = description.bitmaps;
   description.bitmaps = [artwork](std::uint32_t n, portable::Picture& p) { return galleryBitmaps(artwork, n, p); };
@@ -137,13 +161,13 @@ bool filterDialog(const std::string& path) {
   for (int i = 0; i < 24; ++i) strip.advance(45);
   context.dispatchMouse(window, WM_MOUSEMOVE, 0, packPoint(645 + first->knobX, 481));
   context.dispatchMouse(window, WM_LBUTTONDOWN, MK_LBUTTON, packPoint(712, 568));
-  const bool saved = portable::savePng(portable::windowPicture(window), path);
+  const Painted painted = keep(portable::windowPicture(window), path);
   context.tearDown();
   portable::destroyWindow(window);
-  return saved;
+  return painted;
 }
 
-bool installerDialog(const std::string& path) {
+Painted installerDialog(const std::string& path) {
   portable::ModuleDescription description = installerArtworkModule();
   description.fileName = "C:\\Setup\\lumendrift-setup.exe";
   InstanceHandle module = portable::createModule(description);
@@ -175,11 +199,18 @@ bool installerDialog(const std::string& path) {
   context.drawText("Select folder where setup will install files:", 20, 234);
   context.endPaint();
   context.dispatchMouse(window, WM_MOUSEMOVE, 0, packPoint(295, 105));
-  const bool saved = portable::savePng(portable::windowPicture(window), path);
+  const Painted painted = keep(portable::windowPicture(window), path);
   context.tearDown();
   portable::destroyWindow(window);
   toolkitState().hintColour = 0;
-  return saved;
+  return painted;
+}
+
+bool matches(const char* what, const Painted& painted, std::uint64_t expected, const char* path) {
+  if (painted.digest == expected) return true;
+  std::fprintf(stderr, "toolkit_gallery: the %s paints differently: digest 0x%016" PRIX64 ", expected 0x%016" PRIX64
+               "; look at %s\n", what, painted.digest, expected, path);
+  return false;
 }
 
 }  // namespace
@@ -189,10 +220,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: toolkit_gallery <filter dialog PNG> <installer PNG>\n");
     return 2;
   }
-  if (!filterDialog(argv[1]) || !installerDialog(argv[2])) {
+  const Painted filter = filterDialog(argv[1]);
+  const Painted installer = installerDialog(argv[2]);
+  if (!filter.saved || !installer.saved) {
     std::fprintf(stderr, "toolkit_gallery: the pictures could not be written\n");
     return 1;
   }
   std::printf("toolkit_gallery: wrote %s and %s\n", argv[1], argv[2]);
-  return 0;
+  const bool same = matches("filter dialog", filter, kFilterDialogGalleryDigest, argv[1]) &
+                    matches("installer", installer, kInstallerGalleryDigest, argv[2]);
+  return same ? 0 : 1;
 }

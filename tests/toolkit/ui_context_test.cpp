@@ -1,5 +1,4 @@
-// The context: mouse dispatch order and flags, the paint pass, tear-down, the registry's limit
-// and the "PluginsDir" value.
+// The context: mouse dispatch order and flags, the paint pass, tear-down and the registry's limit.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -105,41 +104,19 @@ TEST_F(UiContextTest, PaintPassClearsTheTimedElementsHintWord) {
   EXPECT_EQ(other.count, 0);
 }
 
-TEST_F(UiContextTest, PluginsDirKeepsTheFolderWithItsFinalBackslash) {
+// What the plug-in records about itself is the plug-in's business: the installer uses the
+// same context.
+TEST_F(UiContextTest, AContextWritesNothingToTheRegistryWithOrWithoutOwner) {
   ASSERT_TRUE(useRegistryDatabase(":memory:"));
-  struct Case {
-    const char* fileName;
-    const char* stored;
-  };
-  for (const Case& c : {Case{"C:\\Hosts\\Plug-ins\\Lumendrift.8bf", "C:\\Hosts\\Plug-ins\\"}, Case{"Lumendrift.8bf", "Lumendrift.8bf"},
-                        Case{"C:\\", "C:\\"}}) {
-    SCOPED_TRACE(c.fileName);
-    portable::ModuleDescription description;
-    description.fileName = c.fileName;
-    InstanceHandle module = portable::createModule(description);
-    OwnerSlots owner;
+  OwnerSlots owner;
+  for (OwnerSlots* withOwner : {static_cast<OwnerSlots*>(nullptr), &owner}) {
     ElementRegistry other;
-    UiContext withOwner(&other, module, &owner);
+    UiContext context(&other, testModule(), withOwner);
     RegistryKey key = nullptr;
-    ASSERT_EQ(registryOpenKey(registryRoot(RegistryRoot::currentUser), "Software\\Kestborn", KEY_READ, &key), ERROR_SUCCESS);
-    char data[400] = {};
-    std::uint32_t type = 0, size = sizeof data;
-    ASSERT_EQ(registryQueryValue(key, "PluginsDir", &type, reinterpret_cast<std::uint8_t*>(data), &size), ERROR_SUCCESS);
-    registryCloseKey(key);
-    EXPECT_EQ(type, REG_SZ);
-    EXPECT_STREQ(data, c.stored);
-    EXPECT_EQ(size, std::strlen(c.stored) + 1);
-    withOwner.tearDown();
+    EXPECT_NE(registryOpenKey(registryRoot(RegistryRoot::currentUser), "Software\\Kestborn", KEY_READ, &key),
+              ERROR_SUCCESS);
+    context.tearDown();
   }
-}
-
-TEST_F(UiContextTest, WithoutOwnerNoRegistryValueIsWritten) {
-  ASSERT_TRUE(useRegistryDatabase(":memory:"));
-  ElementRegistry other;
-  UiContext withoutOwner(&other, testModule(), nullptr);
-  RegistryKey key = nullptr;
-  EXPECT_NE(registryOpenKey(registryRoot(RegistryRoot::currentUser), "Software\\Kestborn", KEY_READ, &key), ERROR_SUCCESS);
-  withoutOwner.tearDown();
 }
 
 TEST_F(UiContextTest, SecondDialogReusesFontsAndCursor) {

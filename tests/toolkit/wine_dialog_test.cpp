@@ -2,13 +2,7 @@
 // display): posted mouse messages press a button, drag a slider, tick a check box and click a
 // link; the elements notify the dialog and paint, and the test reads the window's pixels back
 // and keeps them as a screenshot (toolkit-wine-dialog.bmp in the working folder).
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/windows_prelude.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,11 @@
 // The registry through the platform's own calls; our key handle is the platform's HKEY.
 #include "platform/registry.h"
+#include "platform/win32/native_handles.h"
 
 namespace lumendrift {
-namespace {
 
-HKEY native(RegistryKey key) { return reinterpret_cast<HKEY>(key); }
-RegistryKey ours(HKEY key) { return reinterpret_cast<RegistryKey>(key); }
-
-}  // namespace
+using win32::native;
+using win32::ours;
 
 RegistryKey registryRoot(RegistryRoot root) {
   switch (root) {

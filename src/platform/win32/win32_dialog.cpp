@@ -1,21 +1,17 @@
 // Modal dialogs on the platform's dialog manager. Our procedures are plain functions; a
 // trampoline with the platform's calling convention finds the procedure of each dialog in the
 // dialog's user slot, stored there at initialisation.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstring>
 #include <vector>
 
 #include "platform/modal_dialog.h"
+#include "platform/win32/native_handles.h"
 
 namespace lumendrift::platform {
 namespace {
+
+using win32::native;
+using win32::ours;
 
 struct Launch {
   DialogProcedure procedure;
@@ -26,11 +22,11 @@ INT_PTR CALLBACK trampoline(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   if (message == WM_INITDIALOG) {
     auto* launch = reinterpret_cast<Launch*>(lParam);
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(launch->procedure));
-    return launch->procedure(reinterpret_cast<WindowHandle>(dialog), message, wParam, launch->parameter);
+    return launch->procedure(ours(dialog), message, wParam, launch->parameter);
   }
   auto procedure = reinterpret_cast<DialogProcedure>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (!procedure) return FALSE;  // messages before the initialisation
-  return procedure(reinterpret_cast<WindowHandle>(dialog), message, wParam, lParam);
+  return procedure(ours(dialog), message, wParam, lParam);
 }
 
 // The in-memory template: a header, menu, class, title and font, then each item aligned to
@@ -101,18 +97,18 @@ LParam runModalDialog(InstanceHandle instance, const DialogTemplate& dialogTempl
   std::vector<std::uint32_t> aligned((bytes.size() + 3) / 4);
   std::memcpy(aligned.data(), bytes.data(), bytes.size());
   Launch launch{procedure, parameter};
-  return DialogBoxIndirectParamA(reinterpret_cast<HINSTANCE>(instance), reinterpret_cast<LPCDLGTEMPLATEA>(aligned.data()),
-                                 reinterpret_cast<HWND>(owner), trampoline, reinterpret_cast<LPARAM>(&launch));
+  return DialogBoxIndirectParamA(native(instance), reinterpret_cast<LPCDLGTEMPLATEA>(aligned.data()),
+                                 native(owner), trampoline, reinterpret_cast<LPARAM>(&launch));
 }
 
 LParam runModalDialogResource(InstanceHandle instance, const char* templateName, WindowHandle owner,
                               DialogProcedure procedure, LParam parameter) {
   if (!procedure || !templateName) return -1;
   Launch launch{procedure, parameter};
-  return DialogBoxParamA(reinterpret_cast<HINSTANCE>(instance), templateName, reinterpret_cast<HWND>(owner), trampoline,
+  return DialogBoxParamA(native(instance), templateName, native(owner), trampoline,
                          reinterpret_cast<LPARAM>(&launch));
 }
 
-void endDialog(WindowHandle dialog, LParam result) { EndDialog(reinterpret_cast<HWND>(dialog), result); }
+void endDialog(WindowHandle dialog, LParam result) { EndDialog(native(dialog), result); }
 
 }  // namespace lumendrift::platform

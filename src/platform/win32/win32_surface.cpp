@@ -1,43 +1,35 @@
 // Surfaces, bitmaps and text on GDI. Blank bitmaps are device-independent sections so that the
 // toolkit's pixel loops can work on their memory instead of single-pixel calls.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstring>
 #include <vector>
 
 #include "platform/surface.h"
+#include "platform/win32/native_handles.h"
 
 namespace lumendrift::platform {
 namespace {
 
-HDC dc(SurfaceHandle s) { return reinterpret_cast<HDC>(s); }
-HBITMAP bmp(BitmapHandle b) { return reinterpret_cast<HBITMAP>(b); }
-HWND wnd(WindowHandle w) { return reinterpret_cast<HWND>(w); }
+using win32::native;
+using win32::ours;
 
 }  // namespace
 
-SurfaceHandle windowSurface(WindowHandle window) { return reinterpret_cast<SurfaceHandle>(GetDC(wnd(window))); }
+SurfaceHandle windowSurface(WindowHandle window) { return ours(GetDC(native(window))); }
 
 void releaseWindowSurface(WindowHandle window, SurfaceHandle surface) {
-  if (surface) ReleaseDC(wnd(window), dc(surface));
+  if (surface) ReleaseDC(native(window), native(surface));
 }
 
 SurfaceHandle createMemorySurface(SurfaceHandle compatible) {
-  return reinterpret_cast<SurfaceHandle>(CreateCompatibleDC(dc(compatible)));
+  return ours(CreateCompatibleDC(native(compatible)));
 }
 
 void deleteSurface(SurfaceHandle surface) {
-  if (surface) DeleteDC(dc(surface));
+  if (surface) DeleteDC(native(surface));
 }
 
 int deviceCaps(SurfaceHandle surface, int index) {
-  if (surface) return GetDeviceCaps(dc(surface), index);
+  if (surface) return GetDeviceCaps(native(surface), index);
   HDC screen = GetDC(nullptr);
   const int value = GetDeviceCaps(screen, index);
   ReleaseDC(nullptr, screen);
@@ -45,9 +37,9 @@ int deviceCaps(SurfaceHandle surface, int index) {
 }
 
 BitmapHandle loadBitmapResource(InstanceHandle instance, std::uint32_t number) {
-  HANDLE image = LoadImageA(reinterpret_cast<HINSTANCE>(instance), MAKEINTRESOURCEA(number & 0xFFFF), IMAGE_BITMAP, 0, 0,
+  HANDLE image = LoadImageA(native(instance), MAKEINTRESOURCEA(number & 0xFFFF), IMAGE_BITMAP, 0, 0,
                             LR_CREATEDIBSECTION);
-  return reinterpret_cast<BitmapHandle>(image);
+  return ours(static_cast<HBITMAP>(image));
 }
 
 BitmapHandle createBlankBitmap(SurfaceHandle compatible, int width, int height) {
@@ -62,26 +54,26 @@ BitmapHandle createBlankBitmap(SurfaceHandle compatible, int width, int height) 
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC reference = compatible ? dc(compatible) : GetDC(nullptr);
+  HDC reference = compatible ? native(compatible) : GetDC(nullptr);
   HBITMAP bitmap = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!compatible) ReleaseDC(nullptr, reference);
-  return reinterpret_cast<BitmapHandle>(bitmap);
+  return ours(bitmap);
 }
 
 void deleteBitmap(BitmapHandle bitmap) {
-  if (bitmap) DeleteObject(bmp(bitmap));
+  if (bitmap) DeleteObject(native(bitmap));
 }
 
 bool bitmapSize(BitmapHandle bitmap, int& width, int& height) {
   BITMAP info{};
-  if (!bitmap || GetObjectA(bmp(bitmap), sizeof info, &info) == 0) return false;
+  if (!bitmap || GetObjectA(native(bitmap), sizeof info, &info) == 0) return false;
   width = info.bmWidth;
   height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
   return true;
 }
 
 BitmapHandle selectBitmap(SurfaceHandle surface, BitmapHandle bitmap) {
-  return reinterpret_cast<BitmapHandle>(SelectObject(dc(surface), bmp(bitmap)));
+  return ours(static_cast<HBITMAP>(SelectObject(native(surface), native(bitmap))));
 }
 
 void writeBitmapRows(SurfaceHandle compatible, BitmapHandle bitmap, int width, int height, const std::uint8_t* rows,
@@ -98,18 +90,18 @@ void writeBitmapRows(SurfaceHandle compatible, BitmapHandle bitmap, int width, i
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
-  HDC reference = compatible ? dc(compatible) : GetDC(nullptr);
-  SetDIBits(reference, bmp(bitmap), 0, static_cast<UINT>(height), packed.data(), &info, DIB_RGB_COLORS);
+  HDC reference = compatible ? native(compatible) : GetDC(nullptr);
+  SetDIBits(reference, native(bitmap), 0, static_cast<UINT>(height), packed.data(), &info, DIB_RGB_COLORS);
   if (!compatible) ReleaseDC(nullptr, reference);
 }
 
-Colour pixel(SurfaceHandle surface, int x, int y) { return GetPixel(dc(surface), x, y); }
+Colour pixel(SurfaceHandle surface, int x, int y) { return GetPixel(native(surface), x, y); }
 
-void setPixel(SurfaceHandle surface, int x, int y, Colour colour) { SetPixelV(dc(surface), x, y, colour); }
+void setPixel(SurfaceHandle surface, int x, int y, Colour colour) { SetPixelV(native(surface), x, y, colour); }
 
 bool pixelView(SurfaceHandle surface, PixelView& view) {
-  if (!surface || GetObjectType(reinterpret_cast<HGDIOBJ>(surface)) != OBJ_MEMDC) return false;
-  HGDIOBJ bitmap = GetCurrentObject(dc(surface), OBJ_BITMAP);
+  if (!surface || GetObjectType(native(surface)) != OBJ_MEMDC) return false;
+  HGDIOBJ bitmap = GetCurrentObject(native(surface), OBJ_BITMAP);
   DIBSECTION section{};
   if (!bitmap || GetObjectA(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits) return false;
   const int bits = section.dsBm.bmBitsPixel;
@@ -132,39 +124,39 @@ bool pixelView(SurfaceHandle surface, PixelView& view) {
 
 void blockCopy(SurfaceHandle destination, int x, int y, int width, int height, SurfaceHandle source, int sx, int sy) {
   if (!destination || !source || width <= 0 || height <= 0) return;
-  BitBlt(dc(destination), x, y, width, height, dc(source), sx, sy, SRCCOPY);
+  BitBlt(native(destination), x, y, width, height, native(source), sx, sy, SRCCOPY);
 }
 
-void drawRectangle(SurfaceHandle surface, const Rect& rect) { Rectangle(dc(surface), rect.left, rect.top, rect.right, rect.bottom); }
+void drawRectangle(SurfaceHandle surface, const Rect& rect) { Rectangle(native(surface), rect.left, rect.top, rect.right, rect.bottom); }
 
 FontHandle createFont(int height, bool underline, const char* faceName) {
   LOGFONTA description{};
   description.lfHeight = height;
   description.lfUnderline = underline ? 1 : 0;
   if (faceName) lstrcpynA(description.lfFaceName, faceName, LF_FACESIZE);
-  return reinterpret_cast<FontHandle>(CreateFontIndirectA(&description));
+  return ours(CreateFontIndirectA(&description));
 }
 
 void deleteFont(FontHandle font) {
-  if (font) DeleteObject(reinterpret_cast<HFONT>(font));
+  if (font) DeleteObject(native(font));
 }
 
 FontHandle selectFont(SurfaceHandle surface, FontHandle font) {
   if (!surface || !font) return nullptr;
-  return reinterpret_cast<FontHandle>(SelectObject(dc(surface), reinterpret_cast<HFONT>(font)));
+  return ours(static_cast<HFONT>(SelectObject(native(surface), native(font))));
 }
 
-Colour setTextColour(SurfaceHandle surface, Colour colour) { return SetTextColor(dc(surface), colour); }
+Colour setTextColour(SurfaceHandle surface, Colour colour) { return SetTextColor(native(surface), colour); }
 
-int setBackgroundMode(SurfaceHandle surface, int mode) { return SetBkMode(dc(surface), mode); }
+int setBackgroundMode(SurfaceHandle surface, int mode) { return SetBkMode(native(surface), mode); }
 
 void drawText(SurfaceHandle surface, int x, int y, const char* text, int length) {
-  if (surface && text && length > 0) TextOutA(dc(surface), x, y, text, length);
+  if (surface && text && length > 0) TextOutA(native(surface), x, y, text, length);
 }
 
 Size measureText(SurfaceHandle surface, const char* text, int length) {
   SIZE size{};
-  if (surface && text) GetTextExtentPoint32A(dc(surface), text, length, &size);
+  if (surface && text) GetTextExtentPoint32A(native(surface), text, length, &size);
   return {size.cx, size.cy};
 }
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "host/descriptor_parameters.h"
-#include "host/handle_procs.h"
-#include "host/host_layout.h"
-#include "host/host_types.h"
-#include "host/platform_data.h"
+#include "host/abi/descriptor_parameters.h"
+#include "host/abi/handle_procs.h"
+#include "host/abi/host_layout.h"
+#include "host/abi/host_types.h"
+#include "host/abi/platform_data.h"
 
 namespace lumendrift {
 

@@ -1,8 +1,8 @@
-#include "presets/scripting_parameters.h"
+#include "host/scripting_parameters.h"
 
 #include <cstring>
 
-#include "host/host_constants.h"
+#include "host/abi/host_constants.h"
 
 namespace lumendrift {
 namespace {
@@ -54,7 +54,19 @@ bool readScriptedRecord(FilterRecord& host, uint8_t* record, size_t length) {
   return true;
 }
 
-void writeScriptedRecord(FilterRecord& host, const uint8_t* record, size_t length) {
+ScriptedSetting readScriptedSetting(FilterRecord& host, uint8_t* record, size_t length) {
+  ScriptedSetting setting;
+  const PIDescriptorParameters* parameters = host.descriptorParameters;
+  if (parameters == nullptr) {
+    std::memset(record, 0, length);
+    return setting;
+  }
+  setting.dialogWanted = parameters->playInfo == plugInDialogDisplay;
+  if (readScriptedRecord(host, record, length)) setting.record = record;
+  return setting;
+}
+
+void writeScriptedRecord(FilterRecord& host, std::span<const uint8_t> record) {
   PIDescriptorParameters* parameters = host.descriptorParameters;
   if (parameters == nullptr || parameters->writeDescriptorProcs == nullptr) return;
   const WriteDescriptorProcs& procs = *parameters->writeDescriptorProcs;
@@ -63,7 +75,8 @@ void writeScriptedRecord(FilterRecord& host, const uint8_t* record, size_t lengt
   PIWriteDescriptor writer = procs.openWriteDescriptorProc();
   if (writer == nullptr) return;
   if (procs.putIntegerProc != nullptr)
-    for (int n = 0; n < static_cast<int>(length / 4); ++n) procs.putIntegerProc(writer, scriptingKey(n), integerAt(record, n));
+    for (int n = 0; n < static_cast<int>(record.size() / 4); ++n)
+      procs.putIntegerProc(writer, scriptingKey(n), integerAt(record.data(), n));
   disposeHandle(host, parameters->descriptor);
   parameters->descriptor = nullptr;
   PIDescriptorHandle written = nullptr;

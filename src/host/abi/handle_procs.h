@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "host/host_layout.h"
-#include "host/host_types.h"
+#include "host/abi/host_layout.h"
+#include "host/abi/host_types.h"
 
 namespace lumendrift {
 

@@ -1,8 +1,8 @@
 // The parameter block of the about request (natural alignment).
 #pragma once
 
-#include "host/host_layout.h"
-#include "host/platform_data.h"
+#include "host/abi/host_layout.h"
+#include "host/abi/platform_data.h"
 
 namespace lumendrift {
 

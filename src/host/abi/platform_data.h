@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/host_layout.h"
+#include "host/abi/host_layout.h"
 
 namespace lumendrift {
 

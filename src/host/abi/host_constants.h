@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/host_types.h"
+#include "host/abi/host_types.h"
 
 namespace lumendrift {
 

@@ -1,0 +1,25 @@
+# `cpack -G DEB` in the Linux tree: the command-line host and its plug-in library as one
+# Debian package, installed under /usr. The dependencies are what dpkg-shlibdeps finds the two
+# files need. Neither needs an RPATH: the program links none of our libraries, and it loads the
+# plug-in library by its path beside the program's own folder.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumendrift)
+set(CPACK_PACKAGE_VENDOR Kestborn)
+set(CPACK_PACKAGE_CONTACT "Kestborn <packages@${LUMENDRIFT_PLUGIN_DOMAIN}>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://${LUMENDRIFT_PLUGIN_DOMAIN}/lumendrift")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "artistic line-work filter for image files")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Lumendrift redraws an RGB picture as glowing, filament-like line work: every pixel becomes the \
+average colour along the brightest (or darkest) of sixteen short chords through it, in two chained \
+line sets, followed by a tone curve, a saturation change and a selection mask.\n\n\
+This package holds the command-line host, lumendrift, which applies the filter to PNG, JPEG and \
+TIFF files with the built-in presets or settings of one's own, and the filter's plug-in library \
+that it loads.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)
