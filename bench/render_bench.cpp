@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "effect/line_trace.h"
+#include "effect/pass_table.h"
 #include "effect/render_setup.h"
 #include "effect/render_workers.h"
 #include "presets/builtin_presets.h"

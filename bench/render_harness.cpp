@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "effect/field_packing.h"
-#include "effect/line_trace.h"
 #include "effect/pass_runner.h"
+#include "effect/pass_table.h"
 #include "effect/render_driver.h"
 #include "effect/render_setup.h"
 #include "effect/render_workers.h"
@@ -105,7 +105,8 @@ double RenderBench::finalRender(const PresetBlob& record, float scaleFactor, int
       picture_.width * picture_.planes, picture_.width};
   QuietHost quiet;
   const double start = now();
-  renderFinal(*state_, record.data(), host, scaleFactor, quiet, *tables_);
+  if (renderFinal(*state_, record.data(), host, scaleFactor, quiet, *tables_) != kRenderDone)
+    fail("the final render stopped");
   return now() - start;
 }
 
@@ -116,7 +117,8 @@ double RenderBench::previewRender(const PresetBlob& record, int32_t threads, boo
   ProceedPoll poll;
   const double start = now();
   setUpRender(*state_, *tables_);
-  sweepPasses(*state_, *tables_, 15, poll);
+  if (sweepPasses(*state_, *tables_, kPreviewPollRows, poll).kind != PollDecision::proceed)
+    fail("the preview render stopped");
   return now() - start;
 }
 
@@ -139,8 +141,9 @@ double RenderBench::singlePass(int32_t pass, int32_t threads) {
   const double start = now();
   RenderWorkers workers(renderThreadCount(threads));
   PassRunner runner(*state_, *tables_, pass, workers.count());
-  for (int32_t row = 0; row < state_->height; row += 32)
-    runner.renderRows(row, std::min(state_->height, row + 32), workers);
+  // Blocks as long as those that a final render hands out between two polls.
+  for (int32_t row = 0; row < state_->height; row += kFinalPollRows)
+    runner.renderRows(row, std::min(state_->height, row + kFinalPollRows), workers);
   return now() - start;
 }
 

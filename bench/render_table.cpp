@@ -74,9 +74,12 @@ double fastest(int32_t repeats, F&& f) {
 
 const char* simdName() {
   switch (activeSimdLevel()) {
-    case SimdLevel::avx2: return "AVX2";
-    case SimdLevel::sse2: return "SSE2";
-    default: return "scalar";
+    case SimdLevel::avx2:
+      return "AVX2";
+    case SimdLevel::sse2:
+      return "SSE2";
+    default:
+      return "scalar";
   }
 }
 

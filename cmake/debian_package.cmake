@@ -8,14 +8,19 @@ set(CPACK_PACKAGE_VENDOR Kestborn)
 set(CPACK_PACKAGE_CONTACT "Kestborn <packages@${LUMENDRIFT_PLUGIN_DOMAIN}>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://${LUMENDRIFT_PLUGIN_DOMAIN}/lumendrift")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "artistic line-work filter for image files")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Lumendrift redraws an RGB picture as glowing, filament-like line work: every pixel becomes the \
-average colour along the brightest (or darkest) of sixteen short chords through it, in two chained \
-line sets, followed by a tone curve, a saturation change and a selection mask.\n\n\
-This package holds the command-line host, lumendrift, which applies the filter to PNG, JPEG and \
-TIFF files with the built-in presets or settings of one's own, and the filter's plug-in library \
-that it loads.")
+# Debian shows the description as written: lines of at most 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Lumendrift redraws an RGB picture as glowing, filament-like line work: every"
+  "pixel becomes the average colour along the brightest (or darkest) of sixteen"
+  "short chords through it, in two chained line sets, followed by a tone curve,"
+  "a saturation change and a selection mask."
+  ""
+  "This package holds the command-line host, lumendrift, which applies the"
+  "filter to PNG, JPEG and TIFF files with the built-in presets or settings of"
+  "one's own, and the filter's plug-in library that it loads.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# A source package (`cpack --config CPackSourceConfig.cmake`) is the tree without builds and history.
+set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/\\.git/" "^${PROJECT_SOURCE_DIR}/build/")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

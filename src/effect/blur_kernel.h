@@ -8,6 +8,9 @@ namespace lumendrift {
 inline constexpr int kKernelTaps = 1023;
 inline constexpr int kKernelCentre = 511;
 
+// Kernels weaker than this copy instead of blurring.
+inline constexpr double kMinimumBlurStrength = 0.01;
+
 struct BlurKernel {
   int32_t taps[kKernelTaps] = {};  // weight of offset i - 511
   int32_t first = 0;               // lowest i with a nonzero weight

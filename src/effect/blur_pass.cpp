@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "effect/blur.h"
-
 namespace lumendrift {
 namespace {
 
@@ -30,7 +28,7 @@ BlurPass::BlurPass(const BlurKernel& kernel, const uint8_t* input, uint8_t* outp
       vertical_(vertical),
       copy_(kernel.strength < kMinimumBlurStrength),
       vectorised_(false),
-      kernels_(blurKernels(activeSimdLevel())) {
+      loops_(blurVectorLoops(activeSimdLevel())) {
   if (copy_) return;
   prefix_[0] = 0;
   for (int32_t i = 0; i < kKernelTaps; ++i) prefix_[i + 1] = prefix_[i] + kernel.taps[i];
@@ -110,11 +108,11 @@ void BlurPass::blurLine(const uint8_t* line, int32_t count, int32_t from, int32_
     const int32_t byteFrom = std::min(3 * c0, 3 * outer - kBlurStep);
     const int32_t byteTo = std::max(3 * c1, byteFrom + kBlurStep);
     if (byteFrom == 3 * c0 && byteTo == 3 * c1) {
-      kernels_.convolve(line, byteFrom, byteTo, folded_, out + 3 * (c0 - from));
+      loops_.convolve(line, byteFrom, byteTo, folded_, out + 3 * (c0 - from));
       continue;
     }
     uint8_t run[3 * kRunPixels + kBlurStep];
-    kernels_.convolve(line, byteFrom, byteTo, folded_, run);
+    loops_.convolve(line, byteFrom, byteTo, folded_, run);
     std::copy_n(run + (3 * c0 - byteFrom), 3 * (c1 - c0), out + 3 * (c0 - from));
   }
   padded(std::max(from, runTo), to);
@@ -133,7 +131,7 @@ void BlurPass::paddedRun(const uint8_t* line, int32_t count, int32_t from, int32
     for (int c = 0; c < 3; ++c) copy[3 * p + c] = 0 <= at && at < count ? line[at * 3 + c] : 0;
   }
   int32_t sums[3 * (kRunPixels + kBlurStep)];
-  kernels_.sums(copy, 3 * reach, 3 * (reach + lanes), folded_, sums);
+  loops_.sums(copy, 3 * reach, 3 * (reach + lanes), folded_, sums);
   for (int32_t c = from; c < to; ++c) {
     const int32_t lo = std::max(kernel_.first, kKernelCentre - c);
     const int32_t hi = static_cast<int32_t>(std::min<int64_t>(kernel_.end, int64_t{count} + kKernelCentre - c));

@@ -1,13 +1,13 @@
-// A blur half over blocks of rows, split between workers. Every output pixel gets the same
-// sums as the per-pixel halves of blur.h: the taps are clipped to the image once per pixel
-// instead of being tested one by one, and the divisor still starts at 1 and adds only the taps
-// inside the image.
+// A blur half over blocks of rows, split between workers. Every output pixel gets the sums of
+// the literal per-pixel halves (a weighted sum of the taps that fall inside the line, divided by
+// 1 plus those taps): here the taps are clipped to the image once per pixel instead of being
+// tested one by one.
 #pragma once
 
 #include <cstdint>
 
 #include "effect/blur_kernel.h"
-#include "effect/blur_kernels.h"
+#include "effect/blur_vector_loops.h"
 
 namespace lumendrift {
 
@@ -36,9 +36,9 @@ class BlurPass {
   uint8_t* output_;
   bool vertical_;
   bool copy_;        // a strength below the minimum copies
-  bool vectorised_;  // the vector kernels take the centres whose taps all lie in the line
+  bool vectorised_;  // the vector loops take the centres whose taps all lie in the line
   FoldedKernel folded_;
-  const BlurKernels& kernels_;
+  const BlurVectorLoops& loops_;
   int32_t prefix_[kKernelTaps + 1];  // prefix_[i] = sum of taps[0 .. i - 1]
 };
 

@@ -1,7 +1,6 @@
-// The colour functions of colour.h for channels that are known to lie in 0 .. 255, as the
-// passes have them: the same results, with the divisions by a channel value or a channel
-// spread done as a multiplication by a tabulated reciprocal, which is exact for numerators
-// below 2^16.
+// toHsv of colour.h for channels that are known to lie in 0 .. 255, as the passes have them:
+// the same results, with the divisions by a channel value or a channel spread done as a
+// multiplication by a tabulated reciprocal, which is exact for numerators below 2^16.
 #pragma once
 
 #include <algorithm>
@@ -38,21 +37,6 @@ inline Hsv toHsvBytes(int32_t r, int32_t g, int32_t b) {
   if (r == mx) return {share(b) - share(g), s, mx};
   if (g == mx) return {share(r) - share(b) + 512, s, mx};
   return {share(g) - share(r) + 1024, s, mx};
-}
-
-// boostSaturation with strength k, for channels in 0 .. 255; they stay in 0 .. 255.
-template <int32_t k>
-inline void boostSaturationBytes(int32_t& r, int32_t& g, int32_t& b, int32_t m, int32_t o) {
-  auto [h, s, v] = toHsvBytes(r, g, b);
-  if (m >= 0 && s < m) s = (o * ((k + m - s) * s / k) + (100 - o) * s) / 100;
-  if (m < 0) {
-    const int32_t a = -m;
-    if (s < a) s = (o * ((a - s + k) * s / k) + (100 - o) * s) / 100;
-    if (v < a) v = std::min(v + 2 * o, 2 * o + 50);
-  }
-  s = std::min(s, 255);
-  v = std::min(v, 255);
-  fromHsv(h, s, v, r, g, b);
 }
 
 }  // namespace lumendrift

@@ -37,26 +37,25 @@ void fromHsv(int32_t hue, int32_t saturation, int32_t value, int32_t& r, int32_t
   const int32_t q = (255 - s * f / 255) * v / 255;
   const int32_t t = (255 - s * (255 - f) / 255) * v / 255;
   switch (sector) {
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    default: r = v, g = p, b = q; break;
+    case 0:
+      r = v, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = v, b = p;
+      break;
+    case 2:
+      r = p, g = v, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = v;
+      break;
+    case 4:
+      r = t, g = p, b = v;
+      break;
+    default:
+      r = v, g = p, b = q;
+      break;
   }
-}
-
-void boostSaturation(int32_t& r, int32_t& g, int32_t& b, int32_t m, int32_t k, int32_t o) {
-  auto [h, s, v] = toHsv(r, g, b);
-  if (m >= 0 && s < m) s = (o * ((k + m - s) * s / k) + (100 - o) * s) / 100;
-  if (m < 0) {
-    const int32_t a = -m;
-    if (s < a) s = (o * ((a - s + k) * s / k) + (100 - o) * s) / 100;
-    if (v < a) v = std::min(v + 2 * o, 2 * o + 50);
-  }
-  s = std::min(s, 255);
-  v = std::min(v, 255);
-  fromHsv(h, s, v, r, g, b);
 }
 
 int32_t darken(int32_t value, int32_t k) {

@@ -8,8 +8,8 @@ namespace lumendrift {
 namespace {
 
 constexpr std::string_view kFieldNames[kFieldCount] = {
-    "saturation", "preview",    "lineMode1",  "sharpness1", "lineWidth1", "radius1",
-    "lineMode2",  "sharpness2", "lineWidth2", "radius2",    "brightness", "scale",
+    "saturation", "preview",    "lineMode1",  "sharpness1", "lineWidth1",  "radius1",
+    "lineMode2",  "sharpness2", "lineWidth2", "radius2",    "brightness",  "scale",
     "diffusion1", "diffusion2", "depth1",     "depth2",     "colorizeMode"};
 
 }  // namespace

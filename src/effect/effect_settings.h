@@ -45,9 +45,11 @@ struct EffectSettings {
 // unpacking walks this table; readers stop at the end byte or after 150 pairs.
 inline constexpr uint8_t kFieldLayoutEnd = 255;
 inline constexpr int kFieldLayoutMaxPairs = 150;
-inline constexpr uint8_t kFieldLayout[] = {
-    0, 7, 1, 2, 2, 4,  3, 7,  4, 7,  5, 7,  6, 4,  7, 7,  8, 7,
-    9, 7, 10, 8, 11, 7, 12, 7, 13, 7, 14, 7, 15, 7, 16, 4, kFieldLayoutEnd};
+inline constexpr uint8_t kFieldLayout[] = {0,  7,  1,  2,  2,  4,  3,
+                                           7,  4,  7,  5,  7,  6,  4,
+                                           7,  7,  8,  7,  9,  7,  10,
+                                           8,  11, 7,  12, 7,  13, 7,
+                                           14, 7,  15, 7,  16, 4,  kFieldLayoutEnd};
 
 struct FieldLayoutPair {
   int field;

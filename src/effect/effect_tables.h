@@ -20,7 +20,4 @@ struct EffectTables {
 // The module's single instance, holding the initial values at load.
 EffectTables& effectTables();
 
-// Puts the tables back to their state at load (tests and a host that reloads the module).
-void resetEffectTables();
-
 }  // namespace lumendrift

@@ -11,9 +11,7 @@ namespace lumendrift {
 
 inline constexpr int kFieldStreamStart = 48;
 
-inline bool recordBit(const uint8_t* record, int bit) {
-  return (record[bit / 8] & (0x80u >> (bit % 8))) != 0;
-}
+inline bool recordBit(const uint8_t* record, int bit) { return (record[bit / 8] & (0x80u >> (bit % 8))) != 0; }
 
 inline void setRecordBit(uint8_t* record, int bit, bool on) {
   const uint8_t mask = static_cast<uint8_t>(0x80u >> (bit % 8));

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "effect/colour.h"
-#include "effect/line_trace.h"
 #include "effect/pixel_passes.h"
 #include "effect/render_tuning.h"
 
@@ -15,6 +14,37 @@ int64_t share(int64_t total, int32_t part, int32_t parts) { return total * part 
 // Parts per worker: the workers take them as they become free, which evens out unequal parts
 // and a worker that the system delays.
 constexpr int32_t kPartsPerWorker = 8;
+
+// The 8-bit working buffers that a pass reads or writes through pointers of its own (the host's
+// image comes with the render state, detail image and guide map with the working buffers).
+uint8_t* bytesOf(const WorkingBuffers& b, PassBuffer buffer) {
+  switch (buffer) {
+    case PassBuffer::sourceCopy:
+      return b.sourceCopy();
+    case PassBuffer::lineResult1:
+      return b.lineResult1;
+    case PassBuffer::detailScratch:
+      return b.detailScratch();
+    default:
+      return nullptr;
+  }
+}
+
+// The 16-bit buffers that a pass writes through a pointer of its own.
+uint16_t* wordsOf(const WorkingBuffers& b, PassBuffer buffer) {
+  return buffer == PassBuffer::lineResult2 ? b.lineResult2 : nullptr;
+}
+
+bool allDirty(const EffectTables& tables, DirtyFlags flags) {
+  for (int32_t n = 0; n < 2; ++n)
+    if ((flags & dirtyFlagOf(n)) != 0 && !tables.lineSets[n].dirty) return false;
+  return true;
+}
+
+void clearDirty(EffectTables& tables, DirtyFlags flags) {
+  for (int32_t n = 0; n < 2; ++n)
+    if ((flags & dirtyFlagOf(n)) != 0) tables.lineSets[n].dirty = 0;
+}
 
 }  // namespace
 
@@ -30,81 +60,74 @@ int32_t PassRunner::partsFor(int64_t units, int64_t pixels, int32_t workers) con
 PassRunner::PassRunner(RenderState& state, EffectTables& tables, int32_t pass, int32_t workers)
     : state_(state), tables_(tables) {
   if (pass < 0 || pass >= kPassCount) return;
-  LineSet& set1 = tables.lineSets[0];
-  LineSet& set2 = tables.lineSets[1];
+  const PassDescription& description = kPasses[pass];
   // With the dialog open and the preview switched off, the render shows the source unchanged
   // and leaves the cache as it is.
-  const bool holdPreview = state.dialogOpen && state.settings[preview] == 0;
-  if (pass == 0) {
-    work_ = Work::copy;
-    nanosecondsPerPixel_ = 3;
-    refillSourceCopy_ = !holdPreview && set2.dirty;
-    return;
-  }
-  if (holdPreview) return;
-  if (pass >= 5) set1.dirty = 0;
-  if (pass == 9) {
-    set2.dirty = 0;
-    work_ = Work::finalStage;
-    nanosecondsPerPixel_ = 40;
-    return;
-  }
-  if (!set2.dirty || (pass <= 4 && !set1.dirty)) return;
+  const bool previewHeld = state.dialogOpen && state.settings[preview] == 0;
+  if (previewHeld && !description.runsWithPreviewHeld) return;
+  if (!previewHeld) clearDirty(tables, description.clearsDirty);
+  const bool cacheOutOfDate = !previewHeld && allDirty(tables, description.needsDirty);
+  if (!cacheOutOfDate && description.work != PassWork::copySource) return;
+  prepare(description, cacheOutOfDate, workers);
+}
 
-  const WorkingBuffers& b = state.buffers;
-  const EffectSettings& settings = state.settings;
-  switch (pass) {
-    case 1: blur_.emplace(tables.kernels[0], b.sourceCopy(), b.lineResult1, false); break;
-    case 2: blur_.emplace(tables.kernels[0], b.lineResult1, b.sourceCopy(), true); break;
-    case 5: blur_.emplace(tables.kernels[1], b.lineResult1, b.detailScratch(), false); break;
-    case 6: blur_.emplace(tables.kernels[1], b.detailScratch(), b.sourceCopy(), true); break;
-    case 3:
-      work_ = Work::detail1;
-      nanosecondsPerPixel_ = 75;
-      for (int32_t v = 0; v < 256; ++v) darkened_[v] = static_cast<uint8_t>(darken(v, -2 * settings[sharpness1]));
-      return;
-    case 7:
-      work_ = Work::detail2;
-      nanosecondsPerPixel_ = 12;
-      return;
-    case 4:
-    case 8: {
-      const int n = pass == 4 ? 0 : 1;
-      traced_ = &tables.lineSets[n];
-      ToneTable& tone = tables.toneTables[n];
-      // Line set 1 stores 8-bit results, line set 2 16-bit ones scaled by 16.
-      tone.prepare(settings[n == 0 ? depth1 : depth2], settings[n == 0 ? lineMode1 : lineMode2],
-                   n == 0 ? 255.0 : 255.0 * 16);
-      trace_.emplace(state, *traced_, tone, n == 0 ? b.lineResult1 : nullptr, n == 0 ? nullptr : b.lineResult2, workers,
-                     kTraceRowsAtOnce);
-      work_ = Work::trace;
-      // Rough costs on a current processor: the chord sums per tap and lane, the traced colour
-      // per ring of the chosen chord.
-      nanosecondsPerPixel_ = traced_->radius == 0 ? 10 : 40 + 0.35 * traced_->table.count;
-      return;
+void PassRunner::prepare(const PassDescription& pass, bool cacheOutOfDate, int32_t workers) {
+  pass_ = &pass;
+  const WorkingBuffers& b = state_.buffers;
+  const EffectSettings& settings = state_.settings;
+  int32_t taps = 0;
+  switch (pass.work) {
+    case PassWork::copySource:
+      refill_ = cacheOutOfDate ? bytesOf(b, pass.destination) : nullptr;
+      break;
+    case PassWork::blur: {
+      const BlurKernel& kernel = tables_.kernels[pass.lineSet];
+      blur_.emplace(kernel, bytesOf(b, pass.source), bytesOf(b, pass.destination),
+                    pass.transposed == Transposed::source);
+      taps = std::max(0, kKernelTaps - 2 * kernel.first);
+      break;
     }
+    case PassWork::colourDetail: {
+      const int32_t sharpness = settings[kLineSetFields[pass.lineSet].sharpness];
+      for (int32_t v = 0; v < 256; ++v) darkened_[v] = static_cast<uint8_t>(darken(v, -2 * sharpness));
+      break;
+    }
+    case PassWork::trace: {
+      traced_ = &tables_.lineSets[pass.lineSet];
+      const LineSetFields& fields = kLineSetFields[pass.lineSet];
+      // An 8-bit result holds the toned value times 255, a 16-bit one times 255 x 16.
+      const bool words = holdsWords(pass.destination);
+      uint8_t* result8 = words ? nullptr : bytesOf(b, pass.destination);
+      uint16_t* result16 = words ? wordsOf(b, pass.destination) : nullptr;
+      ToneTable& tone = tables_.toneTables[pass.lineSet];
+      tone.prepare(settings[fields.depth], settings[fields.lineMode], words ? 255.0 * 16 : 255.0);
+      trace_.emplace(state_, *traced_, tone, result8, result16, workers, kTraceRowsAtOnce);
+      taps = traced_->table.count;
+      break;
+    }
+    case PassWork::detail:
+    case PassWork::finalStage:
+      break;
   }
-  if (blur_) {
-    work_ = Work::blur;
-    const BlurKernel& kernel = tables.kernels[pass <= 2 ? 0 : 1];
-    nanosecondsPerPixel_ = 6 + 0.2 * std::max(0, kKernelTaps - 2 * kernel.first);
-  }
+  const bool untraced = pass.work == PassWork::trace && traced_->radius == 0;
+  nanosecondsPerPixel_ = untraced ? pass.cost.perPixelUntraced : pass.cost.perPixel + pass.cost.perTap * taps;
 }
 
 void PassRunner::renderRows(int32_t firstRow, int32_t endRow, RenderWorkers& workers) {
-  switch (work_) {
-    case Work::nothing: return;
-    case Work::trace:
+  if (!pass_) return;
+  switch (pass_->work) {
+    case PassWork::trace:
       for (int32_t row = firstRow; row < endRow; row += kTraceRowsAtOnce)
         traceRows(row, std::min(endRow, row + kTraceRowsAtOnce), workers);
       return;
-    case Work::blur: {
+    case PassWork::blur: {
       const BlurPass& blur = *blur_;
       const int32_t parts = partsFor(blur.pieces(), int64_t{endRow - firstRow} * state_.width, workers.count());
       workers.run(parts, [&](int32_t part, int32_t) noexcept { blur.run(firstRow, endRow, part, parts); });
       return;
     }
-    default: return renderPixels(firstRow, endRow, workers);
+    default:
+      return renderPixels(firstRow, endRow, workers);
   }
 }
 
@@ -113,13 +136,19 @@ void PassRunner::renderPixels(int32_t firstRow, int32_t endRow, RenderWorkers& w
   const RenderState& s = state_;
   const int64_t first = int64_t{firstRow} * s.width, count = int64_t{endRow - firstRow} * s.width;
   const int32_t parts = partsFor(count, count, workers.count());
-  auto piece = [this, &s](int32_t y, int32_t x0, int32_t x1) {
-    switch (work_) {
-      case Work::copy: return copyPixels(s, refillSourceCopy_, y, x0, x1);
-      case Work::detail1: return detailPixels1(s, darkened_, y, x0, x1);
-      case Work::detail2: return detailPixels2(s, y, x0, x1);
-      case Work::finalStage: return finalPixels(s, tables_.toneCurve, y, x0, x1);
-      default: return;
+  const PassWork work = pass_->work;
+  auto piece = [this, &s, work](int32_t y, int32_t x0, int32_t x1) {
+    switch (work) {
+      case PassWork::copySource:
+        return copyPixels(s, refill_, y, x0, x1);
+      case PassWork::colourDetail:
+        return detailPixels1(s, darkened_, y, x0, x1);
+      case PassWork::detail:
+        return detailPixels2(s, y, x0, x1);
+      case PassWork::finalStage:
+        return finalPixels(s, tables_.toneCurve, y, x0, x1);
+      default:
+        return;
     }
   };
   workers.run(parts, [&](int32_t part, int32_t) noexcept {

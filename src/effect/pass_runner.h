@@ -6,24 +6,26 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "effect/blur_pass.h"
 #include "effect/effect_tables.h"
+#include "effect/pass_table.h"
+#include "effect/render_driver.h"
 #include "effect/render_state.h"
 #include "effect/render_workers.h"
 #include "effect/trace_pass.h"
 
 namespace lumendrift {
 
-// Rows a trace pass prepares at a time: a longer block is traced in several goes.
-inline constexpr int32_t kTraceRowsAtOnce = 32;
+// Rows a trace pass prepares at a time: a longer block is traced in several goes. As many as a
+// final render hands out between two polls, so that its blocks take one go.
+inline constexpr int32_t kTraceRowsAtOnce = kFinalPollRows;
 
 class PassRunner {
  public:
-  // Does what the pass's first pixel step does to the dirty flags, decides what the pass's
-  // pixel steps do, and readies that work for `workers` workers. The state must hold an
-  // image at least one pixel wide.
+  // Does what the pass's first pixel step does to the dirty flags, decides from the pass's
+  // description (pass_table.h) what its pixel steps do, and readies that work for `workers`
+  // workers. The state must hold an image at least one pixel wide.
   PassRunner(RenderState& state, EffectTables& tables, int32_t pass, int32_t workers);
 
   // Renders rows [firstRow, endRow) of the pass; on return the tables hold what the serial
@@ -31,17 +33,16 @@ class PassRunner {
   void renderRows(int32_t firstRow, int32_t endRow, RenderWorkers& workers);
 
  private:
-  enum class Work { nothing, copy, blur, detail1, trace, detail2, finalStage };
-
+  void prepare(const PassDescription& pass, bool cacheOutOfDate, int32_t workers);
   int32_t partsFor(int64_t units, int64_t pixels, int32_t workers) const;
   void renderPixels(int32_t firstRow, int32_t endRow, RenderWorkers& workers);
   void traceRows(int32_t firstRow, int32_t endRow, RenderWorkers& workers);
 
   RenderState& state_;
   EffectTables& tables_;
-  Work work_ = Work::nothing;
-  double nanosecondsPerPixel_ = 1;  // a rough estimate, to size the parts
-  bool refillSourceCopy_ = false;
+  const PassDescription* pass_ = nullptr;  // null when the pass does nothing
+  double nanosecondsPerPixel_ = 1;         // from the pass's cost, to size the parts
+  uint8_t* refill_ = nullptr;              // where the copy also goes, when it does
   uint8_t darkened_[256] = {};
   LineSet* traced_ = nullptr;  // the line set a trace pass traces
   std::optional<BlurPass> blur_;

@@ -7,6 +7,7 @@
 //   pass 9      tone curve, saturation and selection mask
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "effect/effect_settings.h"
@@ -16,7 +17,8 @@ namespace lumendrift {
 inline constexpr int32_t kPassCount = 10;
 
 enum class PassWork : uint8_t {
-  copySource,    // the source into the destination; the pass's destination refilled from it too
+  copySource,    // the source into the host's destination, and into the pass's destination while
+                 // the cache it overlays is out of date
   blur,          // one half of the separable blur with the line set's kernel
   colourDetail,  // the detail step of the source against its blur in sourceCopy, with the
                  // saturation boost and, in line mode 0, the darkened guide map
@@ -38,6 +40,11 @@ enum class PassBuffer : uint8_t {
   lineResult2,
 };
 
+// Whether a buffer holds 16-bit values (the others hold bytes).
+constexpr bool holdsWords(PassBuffer buffer) {
+  return buffer == PassBuffer::detailAndGuide || buffer == PassBuffer::lineResult2;
+}
+
 // Which side of a blur half is in the transposed layout (pixel (x, y) at x H + y): the
 // horizontal half writes it, the vertical half reads it and writes the normal layout.
 enum class Transposed : uint8_t { none, destination, source };
@@ -48,6 +55,7 @@ inline constexpr DirtyFlags kNoLineSets = 0;
 inline constexpr DirtyFlags kLineSet1 = 1;
 inline constexpr DirtyFlags kLineSet2 = 2;
 inline constexpr DirtyFlags kBothLineSets = kLineSet1 | kLineSet2;
+constexpr DirtyFlags dirtyFlagOf(int32_t lineSet) { return static_cast<DirtyFlags>(1 << lineSet); }
 
 inline constexpr int8_t kNoLineSet = -1;
 
@@ -62,7 +70,7 @@ struct PassCost {
 
 struct PassDescription {
   PassWork work;
-  int8_t lineSet;  // index of the line set whose kernel, line set and fields the pass uses
+  int8_t lineSet;  // the line set whose kernel, tracing parameters and fields the pass uses
   PassBuffer source;
   PassBuffer destination;
   Transposed transposed;
@@ -70,37 +78,39 @@ struct PassDescription {
   // while all of them are dirty (the copy still shows the source).
   DirtyFlags needsDirty;
   DirtyFlags clearsDirty;  // cleared by the pass's first pixel step
-  bool runsWithPreviewHeld;  // with the dialog open and the preview off, the other passes do nothing
+  // With the dialog open and the preview switched off, only such passes run, writing no cache.
+  bool runsWithPreviewHeld;
   PassCost cost;
 };
 
-inline constexpr PassDescription kPasses[kPassCount] = {
-    // work                   set  source                    destination               transposed
-    //   needs dirty    clears dirty   held   cost
-    {PassWork::copySource, kNoLineSet, PassBuffer::hostSource, PassBuffer::sourceCopy, Transposed::none,  //
-     kLineSet2, kNoLineSets, true, {3, 0, 0}},
-    // Line set 1's blur of the source, through lineResult1 as scratch.
-    {PassWork::blur, 0, PassBuffer::sourceCopy, PassBuffer::lineResult1, Transposed::destination,  //
-     kBothLineSets, kNoLineSets, false, {6, 0.2, 0}},
-    {PassWork::blur, 0, PassBuffer::lineResult1, PassBuffer::sourceCopy, Transposed::source,  //
-     kBothLineSets, kNoLineSets, false, {6, 0.2, 0}},
-    {PassWork::colourDetail, 0, PassBuffer::hostSource, PassBuffer::detailAndGuide, Transposed::none,  //
-     kBothLineSets, kNoLineSets, false, {75, 0, 0}},
-    // The chord sums per tap and lane, the traced colour per ring of the chosen chord.
-    {PassWork::trace, 0, PassBuffer::detailAndGuide, PassBuffer::lineResult1, Transposed::none,  //
-     kBothLineSets, kNoLineSets, false, {40, 0.35, 10}},
-    // Line set 2's blur of line set 1's result, through detailImage's bytes as scratch.
-    {PassWork::blur, 1, PassBuffer::lineResult1, PassBuffer::detailScratch, Transposed::destination,  //
-     kLineSet2, kLineSet1, false, {6, 0.2, 0}},
-    {PassWork::blur, 1, PassBuffer::detailScratch, PassBuffer::sourceCopy, Transposed::source,  //
-     kLineSet2, kLineSet1, false, {6, 0.2, 0}},
-    {PassWork::detail, 1, PassBuffer::lineResult1, PassBuffer::detailAndGuide, Transposed::none,  //
-     kLineSet2, kLineSet1, false, {12, 0, 0}},
-    {PassWork::trace, 1, PassBuffer::detailAndGuide, PassBuffer::lineResult2, Transposed::none,  //
-     kLineSet2, kLineSet1, false, {40, 0.35, 10}},
-    {PassWork::finalStage, kNoLineSet, PassBuffer::lineResult2, PassBuffer::hostDestination, Transposed::none,  //
-     kNoLineSets, kBothLineSets, false, {40, 0, 0}},
-};
+// Columns: work, line set, source, destination, transposed, needs dirty, clears dirty, runs with
+// the preview held, cost.
+inline constexpr std::array<PassDescription, kPassCount> kPasses = [] {
+  using enum PassWork;
+  using enum PassBuffer;
+  using enum Transposed;
+  return std::array<PassDescription, kPassCount>{{
+      // 0: the copy. sourceCopy, the input of line set 1's blur, overlays line set 2's result:
+      // it is refilled only while that is out of date.
+      {copySource, kNoLineSet, hostSource, sourceCopy, none, kLineSet2, kNoLineSets, true, {3, 0, 0}},
+      // 1, 2: line set 1's blur of the source, through lineResult1 as scratch.
+      {blur, 0, sourceCopy, lineResult1, destination, kBothLineSets, kNoLineSets, false, {6, 0.2, 0}},
+      {blur, 0, lineResult1, sourceCopy, source, kBothLineSets, kNoLineSets, false, {6, 0.2, 0}},
+      // 3: line set 1's detail step and guide map.
+      {colourDetail, 0, hostSource, detailAndGuide, none, kBothLineSets, kNoLineSets, false, {75, 0, 0}},
+      // 4: line set 1's trace; the chord sums cost per tap and lane, the traced colour per ring.
+      {trace, 0, detailAndGuide, lineResult1, none, kBothLineSets, kNoLineSets, false, {40, 0.35, 10}},
+      // 5, 6: line set 2's blur of line set 1's result, through detailImage's bytes as scratch.
+      // From pass 5 on, line set 1's result is complete.
+      {blur, 1, lineResult1, detailScratch, destination, kLineSet2, kLineSet1, false, {6, 0.2, 0}},
+      {blur, 1, detailScratch, sourceCopy, source, kLineSet2, kLineSet1, false, {6, 0.2, 0}},
+      // 7, 8: line set 2's detail step and trace.
+      {detail, 1, lineResult1, detailAndGuide, none, kLineSet2, kLineSet1, false, {12, 0, 0}},
+      {trace, 1, detailAndGuide, lineResult2, none, kLineSet2, kLineSet1, false, {40, 0.35, 10}},
+      // 9: the final stage, from line set 2's result, kept or new.
+      {finalStage, kNoLineSet, lineResult2, hostDestination, none, kNoLineSets, kBothLineSets, false, {40, 0, 0}},
+  }};
+}();
 
 // The fields the passes of each line set read.
 struct LineSetFields {
@@ -109,15 +119,23 @@ struct LineSetFields {
 inline constexpr LineSetFields kLineSetFields[2] = {{lineMode1, sharpness1, depth1}, {lineMode2, sharpness2, depth2}};
 
 // The table's own rules: blur halves and only they use the transposed layout, the passes of a
-// line set name it, and line set 1's cache is never recomputed while line set 2's is kept.
+// line set name it, line set 1's cache is never recomputed while line set 2's is kept, and the
+// data flows forward.
 constexpr bool passTableIsConsistent() {
   for (const PassDescription& d : kPasses) {
     const bool blur = d.work == PassWork::blur;
     if (blur != (d.transposed != Transposed::none)) return false;
-    const bool lineSetWork = blur || d.work == PassWork::colourDetail || d.work == PassWork::detail ||
-                             d.work == PassWork::trace;
+    const bool lineSetWork =
+        blur || d.work == PassWork::colourDetail || d.work == PassWork::detail || d.work == PassWork::trace;
     if (lineSetWork != (d.lineSet == 0 || d.lineSet == 1)) return false;
     if ((d.needsDirty & kLineSet1) != 0 && (d.needsDirty & kLineSet2) == 0) return false;
+  }
+  // Every pass reads the host's image or what an earlier pass wrote.
+  for (int32_t pass = 0; pass < kPassCount; ++pass) {
+    bool written = kPasses[pass].source == PassBuffer::hostSource;
+    for (int32_t earlier = 0; earlier < pass; ++earlier)
+      written = written || kPasses[earlier].destination == kPasses[pass].source;
+    if (!written) return false;
   }
   return true;
 }

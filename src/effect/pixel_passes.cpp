@@ -18,15 +18,15 @@ uint8_t* destinationPixel(const RenderState& s, int32_t y, int32_t x) {
 
 }  // namespace
 
-void copyPixels(const RenderState& s, bool refillSourceCopy, int32_t y, int32_t x0, int32_t x1) {
-  uint8_t* copy = s.buffers.sourceCopy() + int64_t{y} * s.width * 3;
+void copyPixels(const RenderState& s, uint8_t* refill, int32_t y, int32_t x0, int32_t x1) {
+  uint8_t* copy = refill ? refill + int64_t{y} * s.width * 3 : nullptr;
   const uint8_t* from = sourcePixel(s, y, x0);
   uint8_t* to = destinationPixel(s, y, x0);
   const int64_t count = x1 - x0;
   if (s.planes == 3 || s.planes == 4) {
     std::copy_n(from, count * s.planes, to);
-    if (refillSourceCopy && s.planes == 3) std::copy_n(from, count * 3, copy + int64_t{x0} * 3);
-    if (refillSourceCopy && s.planes == 4)
+    if (copy && s.planes == 3) std::copy_n(from, count * 3, copy + int64_t{x0} * 3);
+    if (copy && s.planes == 4)
       for (int64_t i = 0; i < count; ++i) std::copy_n(from + i * 4, 3, copy + (x0 + i) * 3);
     return;
   }
@@ -34,7 +34,7 @@ void copyPixels(const RenderState& s, bool refillSourceCopy, int32_t y, int32_t 
   for (int32_t x = x0; x < x1; ++x) {
     const uint8_t* pixel = sourcePixel(s, y, x);
     std::copy_n(pixel, s.planes > 3 ? 4 : 3, destinationPixel(s, y, x));
-    if (refillSourceCopy) std::copy_n(pixel, 3, copy + int64_t{x} * 3);
+    if (copy) std::copy_n(pixel, 3, copy + int64_t{x} * 3);
   }
 }
 
@@ -53,11 +53,11 @@ void detailPixels1(const RenderState& s, const uint8_t darkened[256], int32_t y,
     const uint8_t* blur = blurred + int64_t{x} * 3;
     int32_t r = src[0], g = src[1], b = src[2];
     const int32_t m = (r + g + b - blur[0] - blur[1] - blur[2]) * sharpness / 30;
-    boostSaturationBytes<75>(r, g, b, m, share);
+    boostSaturation<toHsvBytes>(r, g, b, m, 75, share);
     r = std::clamp(r + m, 0, 255);
     g = std::clamp(g + m, 0, 255);
     b = std::clamp(b + m, 0, 255);
-    boostSaturationBytes<5>(r, g, b, m, share);
+    boostSaturation<toHsvBytes>(r, g, b, m, 5, share);
     if (brightLines) {
       // The boost leaves every channel in 0 .. 255, where the table answers as darken would.
       r = darkened[r];
@@ -98,7 +98,7 @@ void detailPixels2(const RenderState& s, int32_t y, int32_t x0, int32_t x1) {
   }
 }
 
-// Pass 9: tone curve, saturation, selection mask; transparency comes from the source.
+// The final stage: tone curve, saturation, selection mask; transparency comes from the source.
 void finalPixels(const RenderState& s, const ToneCurve& curve, int32_t y, int32_t x0, int32_t x1) {
   const int32_t saturationField = s.settings[saturation];
   const uint16_t* traced = s.buffers.lineResult2 + int64_t{y} * s.width * 3;

@@ -1,7 +1,8 @@
-// The passes whose pixels need only their own position: the copy (pass 0), the two detail
-// steps (passes 3 and 7) and the final stage (pass 9), over the columns [x0, x1) of row y.
+// The passes whose pixels need only their own position: the copy, the two detail steps and the
+// final stage (pass_table.h), over the columns [x0, x1) of row y.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "effect/render_state.h"
@@ -9,7 +10,8 @@
 
 namespace lumendrift {
 
-void copyPixels(const RenderState& state, bool refillSourceCopy, int32_t y, int32_t x0, int32_t x1);
+// The source into the destination, and into `refill` (3 bytes per pixel, row-major) unless null.
+void copyPixels(const RenderState& state, uint8_t* refill, int32_t y, int32_t x0, int32_t x1);
 
 // `darkened[v]` = darken(v, -2 x sharpness1), the guide map's curve in line mode 0.
 void detailPixels1(const RenderState& state, const uint8_t darkened[256], int32_t y, int32_t x0, int32_t x1);

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "effect/field_packing.h"
-#include "effect/line_trace.h"
 #include "effect/pass_runner.h"
 #include "effect/render_setup.h"
 #include "effect/render_workers.h"
@@ -30,19 +29,19 @@ class FinalRenderPoll final : public RenderPoll {
 
 }  // namespace
 
-PollDecision sweepPasses(RenderState& state, EffectTables& tables, int32_t pollMask, RenderPoll& poll) {
+PollDecision sweepPasses(RenderState& state, EffectTables& tables, int32_t pollRows, RenderPoll& poll) {
   RenderWorkers workers(renderThreadCount(state.threads));
   for (state.pass = 0; state.pass < state.passCount; ++state.pass) {
     // Made with the pass's first rows: a stop before them leaves the dirty flags untouched.
     std::optional<PassRunner> runner;
     for (state.row = 0; state.row < state.height;) {
-      if ((state.row & pollMask) == pollMask) {
+      if (isPollRow(state.row, pollRows)) {
         const PollDecision decision = poll.atPollRow(state.pass, state.row);
         if (decision.kind != PollDecision::proceed) return decision;
       }
       // The rows up to the next poll row go to the workers together.
       int32_t end = state.row + 1;
-      while (end < state.height && (end & pollMask) != pollMask) ++end;
+      while (end < state.height && !isPollRow(end, pollRows)) ++end;
       if (state.width > 0) {
         if (!runner) runner.emplace(state, tables, state.pass, workers.count());
         runner->renderRows(state.row, end, workers);
@@ -77,7 +76,7 @@ int16_t renderFinal(RenderState& state, const uint8_t* record, const HostImage& 
   setUpRender(state, tables);
 
   FinalRenderPoll poll(host, state.passCount, state.height);
-  const PollDecision decision = sweepPasses(state, tables, 31, poll);
+  const PollDecision decision = sweepPasses(state, tables, kFinalPollRows, poll);
   return decision.kind == PollDecision::stop ? decision.result : kRenderDone;
 }
 

@@ -1,5 +1,5 @@
-// Runs whole renders: points the state at the pixels, sets up, and sweeps the ten passes row
-// by row, stopping at poll rows to let the caller report progress, abort or start over.
+// Runs whole renders: points the state at the pixels, sets up, and sweeps the passes row by
+// row, stopping at poll rows to let the caller report progress, abort or start over.
 #pragma once
 
 #include <cstdint>
@@ -12,27 +12,34 @@ namespace lumendrift {
 inline constexpr int16_t kRenderDone = 0;
 inline constexpr int16_t kRenderAborted = -128;  // the host's userCanceledErr
 
+// Rows from one poll to the next: a preview render polls for input every 16 rows, a final
+// render asks the host's abort test every 32. The poll comes before the last row of each run
+// of rows (rows 15, 31, ... in a preview).
+inline constexpr int32_t kPreviewPollRows = 16;
+inline constexpr int32_t kFinalPollRows = 32;
+
+constexpr bool isPollRow(int32_t row, int32_t pollRows) { return row % pollRows == pollRows - 1; }
+
 // What the caller decides at a poll row, before the row is rendered.
 struct PollDecision {
   enum Kind { proceed, stop, restart } kind = proceed;
   int16_t result = kRenderDone;  // returned by the sweep when kind is stop
 };
 
-// Called on the render's own thread at every row whose number AND pollMask equals pollMask
-// (15 in preview renders, 31 in final renders).
+// Called on the render's own thread at every poll row, before the row is rendered.
 class RenderPoll {
  public:
   virtual ~RenderPoll() = default;
   virtual PollDecision atPollRow(int32_t pass, int32_t row) = 0;
 };
 
-// Sweeps passes 0 .. passCount - 1 over the state's image. Returns the result of a stop, or
-// restart when the caller asked to start over (the state then holds the position it reached),
-// or proceed when every pass completed. The rows between two poll rows are shared by
-// state.threads threads (0: one per processor), started and joined within the call; the
-// poll, the buffers, flags and line sets are left exactly as the one-pixel-at-a-time sweep
-// leaves them.
-PollDecision sweepPasses(RenderState& state, EffectTables& tables, int32_t pollMask, RenderPoll& poll);
+// Sweeps passes 0 .. passCount - 1 over the state's image, polling every `pollRows` rows
+// (kPreviewPollRows or kFinalPollRows). Returns the result of a stop, or restart when the caller
+// asked to start over (the state then holds the position it reached), or proceed when every
+// pass completed. The rows between two poll rows are shared by state.threads threads (0: one
+// per processor), started and joined within the call; the poll, the buffers, flags and line
+// sets are left exactly as the one-pixel-at-a-time sweep leaves them.
+PollDecision sweepPasses(RenderState& state, EffectTables& tables, int32_t pollRows, RenderPoll& poll);
 
 // The final render's host: the abort test and the progress bar.
 class FinalRenderHost {
@@ -58,9 +65,9 @@ struct HostImage {
 void syncFromBlob(RenderState& state, const uint8_t* record);
 
 // The final render over the host's buffers: unpacks `record`, renders with the render factor
-// `scaleFactor`, polls the abort test every 32 rows and reports progress. Returns 0, or -128
-// at once when the host asked to stop. The state's buffers, run counter, dialog flag and
-// thread count come from the caller; the host is only ever called on the calling thread.
+// `scaleFactor`, polls the abort test every kFinalPollRows rows and reports progress. Returns
+// 0, or -128 at once when the host asked to stop. The state's buffers, run counter, dialog flag
+// and thread count come from the caller; the host is only ever called on the calling thread.
 int16_t renderFinal(RenderState& state, const uint8_t* record, const HostImage& image, float scaleFactor,
                     FinalRenderHost& host, EffectTables& tables = effectTables());
 

@@ -14,15 +14,15 @@ struct KeyTerm {
 constexpr int kRunCounterTerm = -1;
 
 // Every term is (value + 10) * weight, summed in this order.
-constexpr KeyTerm kKey1Terms[] = {
-    {colorizeMode, 0.98765}, {lineMode1, 1.23456}, {sharpness1, 2.34567}, {lineWidth1, 3.45678},
-    {diffusion1, 9.01234},   {scale, 5.6789},      {kRunCounterTerm, 10.12345}, {depth1, 11.56897}};
+constexpr KeyTerm kKey1Terms[] = {{colorizeMode, 0.98765},     {lineMode1, 1.23456},  {sharpness1, 2.34567},
+                                  {lineWidth1, 3.45678},       {diffusion1, 9.01234}, {scale, 5.6789},
+                                  {kRunCounterTerm, 10.12345}, {depth1, 11.56897}};
 
-constexpr KeyTerm kKey2Terms[] = {
-    {colorizeMode, 3.98765}, {lineMode1, 1.23456},  {sharpness1, 2.34567}, {lineWidth1, 3.45678},
-    {radius1, 4.56789},      {diffusion1, 4.12345}, {lineMode2, 5.6789},   {sharpness2, 6.78901},
-    {lineWidth2, 7.89012},   {diffusion2, 9.01234}, {scale, 10.12345},     {kRunCounterTerm, 11.23456},
-    {depth1, 12.56897},      {depth2, 13.57807}};
+constexpr KeyTerm kKey2Terms[] = {{colorizeMode, 3.98765}, {lineMode1, 1.23456},  {sharpness1, 2.34567},
+                                  {lineWidth1, 3.45678},   {radius1, 4.56789},    {diffusion1, 4.12345},
+                                  {lineMode2, 5.6789},     {sharpness2, 6.78901}, {lineWidth2, 7.89012},
+                                  {diffusion2, 9.01234},   {scale, 10.12345},     {kRunCounterTerm, 11.23456},
+                                  {depth1, 12.56897},      {depth2, 13.57807}};
 
 template <size_t N>
 double changeKey(const KeyTerm (&terms)[N], const EffectSettings& settings, int32_t runCounter) {
@@ -45,9 +45,7 @@ double effectScale(const EffectSettings& settings, float scaleFactor, int32_t ru
   return (settings[scale] * 0.009 + 0.1) * scaleFactor + runCounter * 0.00001;
 }
 
-double blurStrength(int32_t lineWidth, double scale) {
-  return std::pow((lineWidth + 20) / 80.0, 1.4) * scale * 75;
-}
+double blurStrength(int32_t lineWidth, double scale) { return std::pow((lineWidth + 20) / 80.0, 1.4) * scale * 75; }
 
 int32_t lineRadius(int32_t radiusField, double scale) {
   return radiusField != 0 ? static_cast<int32_t>((radiusField + 6) * scale) : 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "effect/effect_settings.h"
+#include "effect/pass_table.h"
 #include "effect/working_buffers.h"
 
 namespace lumendrift {
@@ -27,7 +28,7 @@ struct RenderState {
   int32_t rowBytes = 0;      // row stride of source and destination
   int32_t maskRowBytes = 0;  // row stride of the mask
   SettingsStore* store = nullptr;
-  int32_t passCount = 10;
+  int32_t passCount = kPassCount;
   uint8_t history[kHistoryEntries][kHistoryEntryBytes] = {};
   uint8_t lastRendered[kHistoryEntryBytes] = {};
   int32_t row = 0;
@@ -36,8 +37,8 @@ struct RenderState {
   int32_t pass = 0;
 
   // What the host entry hands every render of the run.
-  int32_t runCounter = 0;      // 0 .. 15, enters the change keys
-  bool dialogOpen = false;     // the filter dialog's context exists
+  int32_t runCounter = 0;   // 0 .. 15, enters the change keys
+  bool dialogOpen = false;  // the filter dialog's context exists
   WorkingBuffers buffers;
   int32_t threads = 0;  // threads that share a render's passes; 0 = one per processor
 };

@@ -1,4 +1,4 @@
-// What the vector kernels need to compile for x86: the intrinsics, and the mark for SSE2 code.
+// What the vector loops need to compile for x86: the intrinsics, and the mark for SSE2 code.
 #pragma once
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <new>
 
-#include "effect/line_trace.h"
+#include "effect/tone_step.h"
 
 namespace lumendrift {
 namespace {

@@ -50,7 +50,7 @@ TracePass::TracePass(const RenderState& state, const LineSet& lineSet, const Ton
       result16_(result16),
       tracing_(lineSet.radius != 0),
       literal_(false),
-      kernels_(traceKernels(activeSimdLevel())) {
+      loops_(traceVectorLoops(activeSimdLevel())) {
   if (!tracing_) return;
   try {
     literal_ = !tableMatches(lineSet, width_) || !taps_.build(lineSet.table);
@@ -226,12 +226,12 @@ void TracePass::traceLanes(const Region& region, int32_t y, int32_t from, int32_
   for (int32_t group = from; group < to; group += kLanes) {
     // The last group may reach back over pixels that are not ours; only ours are finished.
     const int32_t x0 = std::min(group, region.validTo - kLanes);
-    kernels_.directionSums(region.guide, region.entries, taps_, x0, scratch.sums);
-    kernels_.summarise(scratch.sums, scratch.summary);
+    loops_.directionSums(region.guide, region.entries, taps_, x0, scratch.sums);
+    loops_.summarise(scratch.sums, scratch.summary);
     for (int32_t x = group, stop = std::min(group + kLanes, to); x < stop; ++x) {
       const int32_t best = scratch.summary.best[x - x0];
       int32_t colour[3];
-      kernels_.colourSums(region.detail, region.entries, taps_, best, x, region.wideReads, colour);
+      loops_.colourSums(region.detail, region.entries, taps_, best, x, region.wideReads, colour);
       const int32_t weights = taps_.weightSum[best];
       const int32_t traced[3] = {colour[0] * 8 / weights, colour[1] * 8 / weights, colour[2] * 8 / weights};
       store(int64_t{y} * width_ + x, traced, scratch.summary.contrast[x - x0], last);

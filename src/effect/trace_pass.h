@@ -10,7 +10,7 @@
 #include "effect/line_set.h"
 #include "effect/render_state.h"
 #include "effect/tone_table.h"
-#include "effect/trace_kernels.h"
+#include "effect/trace_vector_loops.h"
 
 namespace lumendrift {
 
@@ -89,7 +89,7 @@ class TracePass {
   bool tracing_;  // radius not 0
   bool literal_;  // the table does not match the image: the per-pixel path of the description
   DirectionTaps taps_;
-  const TraceKernels& kernels_;
+  const TraceVectorLoops& loops_;
   int32_t centreFrom_ = 0, centreTo_ = 0;  // columns read straight from the image
   std::vector<Strip> strips_;
   int32_t ringRows_ = 1;

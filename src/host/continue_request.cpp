@@ -6,6 +6,7 @@
 #include <new>
 
 #include "effect/effect_settings.h"
+#include "effect/pass_table.h"
 #include "effect/render_driver.h"
 #include "effect/render_setup.h"
 #include "host/filter_dialog_step.h"
@@ -18,7 +19,6 @@
 namespace lumendrift {
 namespace {
 
-inline constexpr int32_t kFinalPassCount = 10;
 inline constexpr int32_t kNoSelectionBackInRun = 9;
 
 bool imageMissing(const FilterRecord& record) {
@@ -50,7 +50,7 @@ std::unique_ptr<RenderState> newRenderState(SettingsStore& store, const PluginSt
   renderState->historyPos = 0;
   renderState->historyTop = 0;
   std::memset(renderState->lastRendered, 0xFF, static_cast<size_t>(store.length));
-  renderState->passCount = kFinalPassCount;
+  renderState->passCount = kPassCount;
   renderState->runCounter = state.runCounter;
   renderState->threads = renderThreadsSetting();
   renderState->buffers = state.buffers.views();

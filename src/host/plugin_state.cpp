@@ -7,12 +7,4 @@ PluginState& pluginState() {
   return state;
 }
 
-void resetPluginState() {
-  PluginState& state = pluginState();
-  const InstanceHandle module = state.moduleInstance;
-  state.buffers.release();
-  state = PluginState{};
-  state.moduleInstance = module;
-}
-
 }  // namespace lumendrift

@@ -25,7 +25,4 @@ struct PluginState {
 
 PluginState& pluginState();
 
-// Back to the state at load, keeping the module handle (tests that drive the entry repeatedly).
-void resetPluginState();
-
 }  // namespace lumendrift

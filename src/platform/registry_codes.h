@@ -8,7 +8,7 @@
 // The platform's headers spell these names as macros: Windows code includes them through
 // platform/win32/windows_prelude.h, which declares ours first.
 #ifdef ERROR_SUCCESS
-#error "<windows.h> came before this header; include platform/win32/windows_prelude.h instead"
+#error "the platform's headers came first; Windows code includes them through platform/win32/windows_prelude.h"
 #endif
 
 namespace lumendrift {

@@ -1,8 +1,9 @@
 // Reading and writing image files: every supported layout arrives as 8-bit RGB(A) with the
 // right values, and what the host writes reads back unchanged.
-#include <fcntl.h>
 // jpeglib.h needs FILE declared before it.
 #include <cstdio>
+
+#include <fcntl.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <sys/stat.h>

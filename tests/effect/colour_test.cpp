@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "effect/blur.h"
-
 namespace lumendrift {
 namespace {
 
@@ -12,8 +10,13 @@ TEST(ToHsv, WorkedExamples) {
     int r, g, b, hue, saturation, value;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, 0},           {200, 200, 200, 0, 0, 200}, {255, 0, 0, 0, 255, 255},
-      {0, 255, 0, 512, 255, 255},   {0, 0, 255, 1024, 255, 255}, {128, 0, 255, 1152, 255, 255},{255, 0, 255, -255, 255, 255},
+      {0, 0, 0, 0, 0, 0},
+      {200, 200, 200, 0, 0, 200},
+      {255, 0, 0, 0, 255, 255},
+      {0, 255, 0, 512, 255, 255},
+      {0, 0, 255, 1024, 255, 255},
+      {128, 0, 255, 1152, 255, 255},
+      {255, 0, 255, -255, 255, 255},
       {255, 0, 1, -1, 255, 255},
   };
   for (const Case& c : cases) {
@@ -84,36 +87,6 @@ TEST(BoostSaturation, FullShareRaisesLowSaturation) {
   const Hsv after = toHsv(r, g, b);
   EXPECT_GT(after.saturation, 25);
   EXPECT_EQ(after.value, 100);
-}
-
-TEST(Blur, BorderPixelDividesByTheTapsInsidePlusOne) {
-  BlurKernel kernel;
-  updateKernel(kernel, 34.21647190, 3, 1);
-  // One row of three pixels: 30, 60, 90 in every channel.
-  const uint8_t source[9] = {30, 30, 30, 60, 60, 60, 90, 90, 90};
-  uint8_t scratch[9] = {};
-  blurHorizontal(kernel, 0, 0, source, scratch);
-  const int c = kernel.taps[511], n1 = kernel.taps[512], n2 = kernel.taps[513];
-  EXPECT_EQ(scratch[0], (c * 30 + n1 * 60 + n2 * 90) / (c + n1 + n2 + 1));
-  // Vertical half with H = 1: scratch column q holds one pixel.
-  uint8_t target[9] = {};
-  blurVertical(kernel, 0, 0, scratch, target);
-  EXPECT_EQ(target[0], scratch[0] * c / (c + 1));
-}
-
-TEST(Blur, WeakKernelCopiesThroughTheTransposedLayout) {
-  BlurKernel kernel;
-  kernel.width = 2;
-  kernel.height = 3;
-  kernel.strength = 0.005;
-  uint8_t source[18], scratch[18] = {}, target[18] = {};
-  for (int i = 0; i < 18; ++i) source[i] = static_cast<uint8_t>(i * 10);
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 2; ++x) blurHorizontal(kernel, y, x, source, scratch);
-  EXPECT_EQ(scratch[(1 * 3 + 2) * 3], source[(2 * 2 + 1) * 3]);  // (x 1, y 2) at x H + y
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 2; ++x) blurVertical(kernel, y, x, scratch, target);
-  for (int i = 0; i < 18; ++i) EXPECT_EQ(target[i], source[i]) << i;
 }
 
 }  // namespace

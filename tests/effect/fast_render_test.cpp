@@ -1,5 +1,5 @@
 // The threaded, vectorised engine against the literal reference renderer: random settings of
-// every value each field holds, shapes from 1 x 1 up, both kernel levels below the best one,
+// every value each field holds, shapes from 1 x 1 up, every level of vector loops,
 // thread counts up to twice the processors, both ways of splitting the trace passes, aborts
 // and restarts at every poll row.
 #include <gtest/gtest.h>
@@ -10,77 +10,51 @@
 #include <thread>
 
 #include "effect/field_packing.h"
-#include "effect/line_trace.h"
 #include "effect/render_setup.h"
 #include "effect/render_tuning.h"
-#include "effect/render_workers.h"
 #include "effect/simd_level.h"
 #include "presets/builtin_presets.h"
 #include "render_fixture.h"
+#include "simd_levels.h"
 
 namespace lumendrift::testing {
 namespace {
 
 int32_t processors() { return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())); }
 
-// Every kernel level this processor runs, the best one last.
-std::vector<SimdLevel> kernelLevels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::scalar, SimdLevel::sse2, SimdLevel::avx2})
-    if (static_cast<int>(level) <= static_cast<int>(supportedSimdLevel())) levels.push_back(level);
-  return levels;
-}
-
 // How a render splits its work: parts as small as the workers allow, the trace passes by rows
 // or by narrow tiles of columns. Only the speed may depend on it.
 class Splitting {
  public:
-  Splitting(bool columns, SimdLevel level) : tuning_(renderTuning()), level_(activeSimdLevel()) {
+  Splitting(bool columns, SimdLevel level) : tuning_(renderTuning()), level_(level) {
     setRenderTuning({0, columns ? 0 : INT64_MAX, 24});
-    useSimdLevel(level);
   }
-  ~Splitting() {
-    setRenderTuning(tuning_);
-    useSimdLevel(level_);
-  }
+  ~Splitting() { setRenderTuning(tuning_); }
 
  private:
   RenderTuning tuning_;
-  SimdLevel level_;
+  SimdLevelScope level_;
 };
 
-struct Shape {
-  int32_t width, height, planes;
-  bool mask;
-  float scaleFactor;
-};
-
-TEST(FastRender, EqualsTheReferenceOnRandomSettingsShapesKernelsAndThreads) {
-  // 1 x 1; narrower and lower than 2N + 1; odd sizes; wide enough for edge strips and a centre.
-  const Shape shapes[] = {{1, 1, 3, false, 1.0f},   {2, 3, 4, true, 1.0f},   {5, 41, 3, true, 1.0f},
-                          {37, 23, 4, false, 1.0f}, {65, 33, 3, true, 1.0f}, {97, 18, 4, true, 2.5f},
-                          {150, 35, 3, false, 1.0f}};
-  const std::vector<SimdLevel> levels = kernelLevels();
+TEST(FastRender, EqualsTheReferenceOnRandomSettingsShapesLoopsAndThreads) {
+  const std::vector<SimdLevel> levels = runnableSimdLevels();
   uint32_t seed = 4711;
   int32_t round = 0;
-  for (const Shape& shape : shapes) {
+  for (const RenderShape& shape : kRenderShapes) {
     for (int repeat = 0; repeat < 3; ++repeat, ++round) {
       const PresetBlob record = randomRecord(seed);
       const uint32_t pictureSeed = seed;
-      RenderRun literal(makeTestImage(shape.width, shape.height, shape.planes, shape.mask, pictureSeed));
-      literal.scaleFactor = shape.scaleFactor;
-      ASSERT_EQ(literal.render(record, Renderer::reference), 0);
+      RenderRun literal(shape, pictureSeed);
+      ASSERT_EQ(literal.render(record, Renderer::reference), kRenderDone);
       for (SimdLevel level : levels) {
         const int32_t threads = 1 + (round * 5 + static_cast<int32_t>(level)) % (2 * processors());
         const bool columns = (round + static_cast<int32_t>(level)) % 2 == 1;
         Splitting splitting(columns, level);
-        RenderRun engine(makeTestImage(shape.width, shape.height, shape.planes, shape.mask, pictureSeed));
-        engine.scaleFactor = shape.scaleFactor;
+        RenderRun engine(shape, pictureSeed);
         engine.state->threads = threads;
-        ASSERT_EQ(engine.render(record), 0);
-        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " level " +
-                     std::to_string(static_cast<int>(level)) + " threads " + std::to_string(threads) +
-                     (columns ? " by columns " : " by rows ") + describe(record));
+        ASSERT_EQ(engine.render(record), kRenderDone);
+        SCOPED_TRACE(describe(shape) + " level " + std::to_string(static_cast<int>(level)) + " threads " +
+                     std::to_string(threads) + (columns ? " by columns " : " by rows ") + describe(record));
         expectSameState(engine, literal);
       }
     }
@@ -90,13 +64,13 @@ TEST(FastRender, EqualsTheReferenceOnRandomSettingsShapesKernelsAndThreads) {
 TEST(FastRender, EveryThreadCountUpToTwiceTheProcessorsGivesTheReferenceBytes) {
   const PresetBlob record = presetRecord("Crayon Wide");
   RenderRun literal(makeTestImage(67, 45, 4, true));
-  literal.render(record, Renderer::reference);
+  ASSERT_EQ(literal.render(record, Renderer::reference), kRenderDone);
   for (int32_t threads = 1; threads <= 2 * processors(); ++threads) {
     for (bool columns : {false, true}) {
       Splitting splitting(columns, supportedSimdLevel());
       RenderRun engine(makeTestImage(67, 45, 4, true));
       engine.state->threads = threads;
-      engine.render(record);
+      ASSERT_EQ(engine.render(record), kRenderDone);
       SCOPED_TRACE(std::to_string(threads) + " threads" + (columns ? " by columns" : " by rows"));
       expectSameState(engine, literal);
     }
@@ -113,8 +87,8 @@ TEST(FastRender, TracingOffCarriesTheContrastAcrossThreads) {
     for (RenderRun* run : {&engine, &literal})
       run->tables->lineSets[0].contrast = run->tables->lineSets[1].contrast = carried;
     engine.state->threads = 2 * processors();
-    engine.render(packPreset(settings));
-    literal.render(packPreset(settings), Renderer::reference);
+    ASSERT_EQ(engine.render(packPreset(settings)), kRenderDone);
+    ASSERT_EQ(literal.render(packPreset(settings), Renderer::reference), kRenderDone);
     SCOPED_TRACE("carried contrast " + std::to_string(carried));
     expectSameState(engine, literal);
   }
@@ -133,8 +107,8 @@ TEST(FastRender, AbortAtEveryPollRowLeavesTheSerialStateAndACompleteRenderFollow
     SCOPED_TRACE("abort at call " + std::to_string(abortCall));
     expectSameState(engine, literal);
     EXPECT_EQ(h1.progress, h2.progress);
-    ASSERT_EQ(engine.render(record), 0);
-    ASSERT_EQ(literal.render(record, Renderer::reference), 0);
+    ASSERT_EQ(engine.render(record), kRenderDone);
+    ASSERT_EQ(literal.render(record, Renderer::reference), kRenderDone);
     expectSameState(engine, literal);
   }
 }
@@ -197,8 +171,8 @@ TEST(FastRender, PreviewSweepRestartedAtEveryPollRowMatchesTheSerialSweep) {
     setUpRender(*engine.state, *engine.tables);
     setUpRender(*literal.state, *literal.tables);
     RestartingPoll p1(restartCall), p2(restartCall);
-    EXPECT_EQ(sweepPasses(*engine.state, *engine.tables, 15, p1).kind, PollDecision::restart);
-    EXPECT_EQ(literalSweep(*literal.state, *literal.tables, 15, p2).kind, PollDecision::restart);
+    ASSERT_EQ(sweepPasses(*engine.state, *engine.tables, kPreviewPollRows, p1).kind, PollDecision::restart);
+    ASSERT_EQ(literalSweep(*literal.state, *literal.tables, 15, p2).kind, PollDecision::restart);
     SCOPED_TRACE("restart at call " + std::to_string(restartCall));
     EXPECT_EQ(p1.rows, p2.rows);
     EXPECT_EQ(engine.state->pass, literal.state->pass);
@@ -208,13 +182,14 @@ TEST(FastRender, PreviewSweepRestartedAtEveryPollRowMatchesTheSerialSweep) {
     RestartingPoll never1(0), never2(0);
     setUpRender(*engine.state, *engine.tables);
     setUpRender(*literal.state, *literal.tables);
-    EXPECT_EQ(sweepPasses(*engine.state, *engine.tables, 15, never1).kind, PollDecision::proceed);
-    EXPECT_EQ(literalSweep(*literal.state, *literal.tables, 15, never2).kind, PollDecision::proceed);
+    ASSERT_EQ(sweepPasses(*engine.state, *engine.tables, kPreviewPollRows, never1).kind, PollDecision::proceed);
+    ASSERT_EQ(literalSweep(*literal.state, *literal.tables, 15, never2).kind, PollDecision::proceed);
     expectSameState(engine, literal);
   }
 }
 
 TEST(FastRender, RowByRowRenderingEqualsTheSweep) {
+  // A poll before every row hands the passes one row at a time.
   const PresetBlob record = presetRecord("Rounded");
   RenderRun rows(makeTestImage(33, 29, 4, true)), swept(makeTestImage(33, 29, 4, true));
   for (RenderRun* run : {&rows, &swept}) {
@@ -222,17 +197,18 @@ TEST(FastRender, RowByRowRenderingEqualsTheSweep) {
     run->state->dialogOpen = false;
     setUpRender(*run->state, *run->tables);
   }
-  for (int32_t pass = 0; pass < kPassCount; ++pass)
-    for (int32_t y = 0; y < 29; ++y) renderRow(*rows.state, *rows.tables, pass, y);
-  RestartingPoll never(0);
-  sweepPasses(*swept.state, *swept.tables, 31, never);
+  RestartingPoll everyRow(0), never(0);
+  ASSERT_EQ(sweepPasses(*rows.state, *rows.tables, 1, everyRow).kind, PollDecision::proceed);
+  ASSERT_EQ(everyRow.rows.size(), size_t{kPassCount} * 29);
+  ASSERT_EQ(sweepPasses(*swept.state, *swept.tables, kFinalPollRows, never).kind, PollDecision::proceed);
   expectSameState(rows, swept);
 }
 
 #if !defined(LUMENDRIFT_SANITIZE) && SIZE_MAX > UINT32_MAX
-// A photograph's size once (not in the sanitizer build, nor in 32-bit address spaces): the reference would take minutes
-// here, so the threaded render is held to the single-threaded one with the other kernel level (at this size the trace
-// passes split by columns and the edge strips cycle through their rows many times); the smaller tests hold both to the
+// A photograph's size once (not in the sanitizer build, nor in 32-bit address spaces): the
+// reference would take minutes here, so the threaded render is held to the single-threaded one
+// with the next lower level of vector loops (at this size the trace passes split by columns and
+// the edge strips cycle through their rows many times); the smaller tests hold both to the
 // reference.
 TEST(FastRender, FourThousandByThreeThousandEqualsTheSingleThreadedRender) {
   const TestImage picture = makeTestImage(4000, 3000, 3, true, 99);
@@ -241,12 +217,12 @@ TEST(FastRender, FourThousandByThreeThousandEqualsTheSingleThreadedRender) {
   RenderRun threaded(picture), single(picture);
   threaded.scaleFactor = single.scaleFactor = factor;
   threaded.state->threads = 0;
-  ASSERT_EQ(threaded.render(record), 0);
+  ASSERT_EQ(threaded.render(record), kRenderDone);
   {
-    Splitting splitting(false,
-                        kernelLevels().size() > 1 ? kernelLevels()[kernelLevels().size() - 2] : SimdLevel::scalar);
+    const std::vector<SimdLevel> levels = runnableSimdLevels();
+    Splitting splitting(false, levels.size() > 1 ? levels[levels.size() - 2] : SimdLevel::scalar);
     single.state->threads = 1;
-    ASSERT_EQ(single.render(record), 0);
+    ASSERT_EQ(single.render(record), kRenderDone);
   }
   expectSameState(threaded, single);
 }

@@ -14,6 +14,7 @@
 #include "effect/render_driver.h"
 #include "effect/render_state.h"
 #include "effect/working_buffers.h"
+#include "pixel_comparison.h"
 #include "presets/builtin_presets.h"
 #include "presets/preset_blob.h"
 #include "reference_renderer.h"
@@ -36,6 +37,23 @@ class ScriptedHost : public FinalRenderHost {
   int calls_ = 0;
 };
 
+// The pictures on which the engine is held to the reference: 1 x 1; narrower or lower than
+// 2N + 1; odd sizes; wide enough for edge strips and a centre; render factors above 1.
+struct RenderShape {
+  int32_t width, height, planes;
+  bool mask;
+  float scaleFactor;
+};
+inline constexpr RenderShape kRenderShapes[] = {
+    {1, 1, 3, false, 1.0f},   {2, 3, 4, true, 1.0f},    {5, 41, 3, true, 1.0f},   {7, 40, 3, true, 1.0f},
+    {33, 17, 4, false, 1.0f}, {37, 23, 4, false, 1.0f}, {41, 29, 4, true, 2.5f},  {64, 48, 3, false, 1.0f},
+    {65, 33, 3, true, 1.0f},  {97, 18, 4, true, 2.5f},  {150, 35, 3, false, 1.0f}};
+
+inline std::string describe(const RenderShape& shape) {
+  return std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x" + std::to_string(shape.planes) +
+         (shape.mask ? " masked" : "") + " factor " + std::to_string(shape.scaleFactor);
+}
+
 struct RenderRun {
   TestImage image;
   std::vector<uint8_t> output;
@@ -52,6 +70,11 @@ struct RenderRun {
     output.assign(image.pixels.size(), 0xCD);
   }
 
+  RenderRun(const RenderShape& shape, uint32_t pictureSeed)
+      : RenderRun(makeTestImage(shape.width, shape.height, shape.planes, shape.mask, pictureSeed)) {
+    scaleFactor = shape.scaleFactor;
+  }
+
   // Working buffers start zeroed here so that two runs can be compared byte for byte.
   void clearBuffers() {
     const auto sizes = *workingBufferSizes(image.width, image.height);
@@ -62,21 +85,7 @@ struct RenderRun {
     std::fill_n(b.lineResult1, sizes.lineResult1, 0);
   }
 
-  // Every byte a render leaves in the working buffers, in one vector.
-  std::vector<uint8_t> bufferBytes() const {
-    const auto sizes = *workingBufferSizes(image.width, image.height);
-    const WorkingBuffers& b = state->buffers;
-    std::vector<uint8_t> all;
-    auto add = [&all](const void* p, size_t n) {
-      const auto* bytes = static_cast<const uint8_t*>(p);
-      all.insert(all.end(), bytes, bytes + n);
-    };
-    add(b.detailImage, sizes.detailImage);
-    add(b.lineResult2, sizes.lineResult2);
-    add(b.guideMap, sizes.guideMap);
-    add(b.lineResult1, sizes.lineResult1);
-    return all;
-  }
+  PixelLayout layout() const { return {image.width, image.planes}; }
 
   HostImage hostImage() {
     return {image.pixels.data(), output.data(), image.mask.empty() ? nullptr : image.mask.data(),
@@ -84,7 +93,8 @@ struct RenderRun {
             image.rowBytes(),    image.width};
   }
 
-  int16_t render(const PresetBlob& record, Renderer renderer = Renderer::engine, FinalRenderHost* host = nullptr) {
+  [[nodiscard]] int16_t render(const PresetBlob& record, Renderer renderer = Renderer::engine,
+                               FinalRenderHost* host = nullptr) {
     ScriptedHost quiet;
     FinalRenderHost& h = host ? *host : quiet;
     return renderer == Renderer::engine
@@ -110,18 +120,24 @@ inline std::string describe(const PresetBlob& record) {
   return text;
 }
 
-// Everything a render leaves behind: output, working buffers, and each line set's flag,
-// traced colour and contrast.
-inline void expectSameState(const RenderRun& a, const RenderRun& b) {
-  EXPECT_EQ(a.output, b.output);
-  EXPECT_EQ(a.bufferBytes(), b.bufferBytes());
+// Everything a render leaves behind, `actual` held to `expected`: output, working buffers, and
+// each line set's flag, traced colour and contrast.
+inline void expectSameState(const RenderRun& actual, const RenderRun& expected) {
+  EXPECT_TRUE(samePixels(expected.output, actual.output, actual.layout())) << "output";
+  const WorkingBuffers &is = actual.state->buffers, &was = expected.state->buffers;
+  const size_t pixels = size_t(actual.image.width) * size_t(actual.image.height);
+  const int32_t width = actual.image.width;
+  EXPECT_TRUE(samePixels(was.detailImage, is.detailImage, 3 * pixels, {width, 3})) << "detailImage";
+  EXPECT_TRUE(samePixels(was.lineResult2, is.lineResult2, 3 * pixels, {width, 3})) << "lineResult2";
+  EXPECT_TRUE(samePixels(was.guideMap, is.guideMap, pixels, {width, 1})) << "guideMap";
+  EXPECT_TRUE(samePixels(was.lineResult1, is.lineResult1, 3 * pixels, {width, 3})) << "lineResult1";
   for (int n = 0; n < 2; ++n) {
-    const LineSet &x = a.tables->lineSets[n], &y = b.tables->lineSets[n];
-    EXPECT_EQ(x.dirty, y.dirty) << "line set " << n + 1;
-    EXPECT_EQ(x.contrast, y.contrast) << "line set " << n + 1;
-    EXPECT_EQ(x.red, y.red) << "line set " << n + 1;
-    EXPECT_EQ(x.green, y.green) << "line set " << n + 1;
-    EXPECT_EQ(x.blue, y.blue) << "line set " << n + 1;
+    const LineSet &got = actual.tables->lineSets[n], &want = expected.tables->lineSets[n];
+    EXPECT_EQ(got.dirty, want.dirty) << "line set " << n + 1;
+    EXPECT_EQ(got.contrast, want.contrast) << "line set " << n + 1;
+    EXPECT_EQ(got.red, want.red) << "line set " << n + 1;
+    EXPECT_EQ(got.green, want.green) << "line set " << n + 1;
+    EXPECT_EQ(got.blue, want.blue) << "line set " << n + 1;
   }
 }
 

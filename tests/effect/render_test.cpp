@@ -13,26 +13,16 @@
 namespace lumendrift::testing {
 namespace {
 
-struct Shape {
-  int32_t width, height, planes;
-  bool mask;
-  float scaleFactor;
-};
-
 TEST(FinalRender, EngineEqualsReferenceOnRandomSettingsAndShapes) {
-  // Every value that fits each field's width; sizes from 1 x 1 to images with an interior.
-  const Shape shapes[] = {{1, 1, 3, false, 1.0f},  {2, 3, 4, true, 1.0f},    {7, 40, 3, true, 1.0f},
-                          {33, 17, 4, false, 1.0f}, {64, 48, 3, false, 1.0f}, {41, 29, 4, true, 2.5f}};
+  // Every value that fits each field's width, with the engine's own choice of threads and loops.
   uint32_t seed = 2024;
-  for (const Shape& shape : shapes) {
+  for (const RenderShape& shape : kRenderShapes) {
     for (int round = 0; round < 4; ++round) {
       const PresetBlob record = randomRecord(seed);
-      RenderRun engine(makeTestImage(shape.width, shape.height, shape.planes, shape.mask, seed));
-      RenderRun literal(makeTestImage(shape.width, shape.height, shape.planes, shape.mask, seed));
-      engine.scaleFactor = literal.scaleFactor = shape.scaleFactor;
-      ASSERT_EQ(engine.render(record), 0);
-      ASSERT_EQ(literal.render(record, Renderer::reference), 0);
-      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " + describe(record));
+      RenderRun engine(shape, seed), literal(shape, seed);
+      ASSERT_EQ(engine.render(record), kRenderDone);
+      ASSERT_EQ(literal.render(record, Renderer::reference), kRenderDone);
+      SCOPED_TRACE(describe(shape) + " " + describe(record));
       expectSameState(engine, literal);
     }
   }
@@ -53,10 +43,10 @@ TEST(FinalRender, GoldenDigestsOfTheBuiltInPresets) {
   for (const Golden& golden : kGoldens) {
     for (bool fourPlanes : {false, true}) {
       RenderRun run(makeTestImage(160, 120, fourPlanes ? 4 : 3, fourPlanes));
-      ASSERT_EQ(run.render(presetRecord(golden.preset)), 0);
+      ASSERT_EQ(run.render(presetRecord(golden.preset)), kRenderDone);
       const uint64_t expected = fourPlanes ? golden.rgbaMasked : golden.rgb;
-      EXPECT_EQ(digest(run.output), expected) << golden.preset << (fourPlanes ? " rgba+mask" : " rgb") << " got 0x"
-                                              << std::hex << digest(run.output);
+      EXPECT_EQ(digest(run.output), expected)
+          << golden.preset << (fourPlanes ? " rgba+mask" : " rgb") << " got 0x" << std::hex << digest(run.output);
     }
   }
 }
@@ -65,8 +55,8 @@ TEST(FinalRender, BuiltInPresetsEqualTheReference) {
   for (const BuiltinPreset& preset : builtinPresets()) {
     RenderRun engine(makeTestImage(96, 72, 4, true)), literal(makeTestImage(96, 72, 4, true));
     const PresetBlob record = builtinPresetBlob(preset);
-    engine.render(record);
-    literal.render(record, Renderer::reference);
+    ASSERT_EQ(engine.render(record), kRenderDone);
+    ASSERT_EQ(literal.render(record, Renderer::reference), kRenderDone);
     SCOPED_TRACE(preset.displayName);
     expectSameState(engine, literal);
   }
@@ -75,15 +65,15 @@ TEST(FinalRender, BuiltInPresetsEqualTheReference) {
 TEST(FinalRender, SecondRenderWithTheSameSettingsReusesBothLineSets) {
   RenderRun run(makeTestImage(50, 40));
   const PresetBlob record = presetRecord("Neon Light");
-  run.render(record);
+  ASSERT_EQ(run.render(record), kRenderDone);
   EXPECT_EQ(run.tables->lineSets[0].dirty, 0);
   EXPECT_EQ(run.tables->lineSets[1].dirty, 0);
   const std::vector<uint8_t> first = run.output;
   // Poison what passes 1 to 8 write: a second render must not touch it.
   std::fill_n(run.state->buffers.guideMap, 50 * 40, 0xBEEF);
   run.output.assign(run.output.size(), 0);
-  run.render(record);
-  EXPECT_EQ(run.output, first);
+  ASSERT_EQ(run.render(record), kRenderDone);
+  EXPECT_TRUE(samePixels(first, run.output, run.layout()));
   EXPECT_EQ(run.state->buffers.guideMap[0], 0xBEEF);
   EXPECT_EQ(run.state->buffers.guideMap[50 * 40 - 1], 0xBEEF);
 }
@@ -92,30 +82,30 @@ TEST(FinalRender, OnlyBrightnessOrSaturationChangedRerunsCopyAndFinalStage) {
   for (Field field : {brightness, saturation}) {
     RenderRun cached(makeTestImage(50, 40));
     PresetBlob record = presetRecord("Glow 50");
-    cached.render(record);
+    ASSERT_EQ(cached.render(record), kRenderDone);
     EffectSettings changed = unpackPreset(record);
     changed[field] = field == brightness ? 200 : 9;
     const PresetBlob next = packPreset(changed);
     std::fill_n(cached.state->buffers.guideMap, 50 * 40, 0xBEEF);
-    cached.render(next);
+    ASSERT_EQ(cached.render(next), kRenderDone);
     EXPECT_EQ(cached.state->buffers.guideMap[17], 0xBEEF) << fieldName(field);
 
     RenderRun fresh(makeTestImage(50, 40));
-    fresh.render(next);
-    EXPECT_EQ(cached.output, fresh.output) << fieldName(field);
+    ASSERT_EQ(fresh.render(next), kRenderDone);
+    EXPECT_TRUE(samePixels(fresh.output, cached.output, cached.layout())) << fieldName(field);
   }
 }
 
 TEST(FinalRender, AnyTracedFieldOrTheRunCounterRecomputes) {
   RenderRun run(makeTestImage(30, 20));
   const PresetBlob record = presetRecord("Lines");
-  run.render(record);
+  ASSERT_EQ(run.render(record), kRenderDone);
   EffectSettings changed = unpackPreset(record);
   changed[depth2] = 3;
-  run.render(packPreset(changed));
+  ASSERT_EQ(run.render(packPreset(changed)), kRenderDone);
   RenderRun fresh(makeTestImage(30, 20));
-  fresh.render(packPreset(changed));
-  EXPECT_EQ(run.output, fresh.output);
+  ASSERT_EQ(fresh.render(packPreset(changed)), kRenderDone);
+  EXPECT_TRUE(samePixels(fresh.output, run.output, run.layout()));
 
   run.state->runCounter = 2;  // a new invocation: both keys change
   setUpRender(*run.state, *run.tables);
@@ -133,8 +123,8 @@ TEST(FinalRender, RadiusZeroCarriesTheContrastOfEarlierRenders) {
       run->tables->lineSets[0].contrast = carried;
       run->tables->lineSets[1].contrast = carried;
     }
-    engine.render(packPreset(settings));
-    literal.render(packPreset(settings), Renderer::reference);
+    ASSERT_EQ(engine.render(packPreset(settings)), kRenderDone);
+    ASSERT_EQ(literal.render(packPreset(settings), Renderer::reference), kRenderDone);
     expectSameState(engine, literal);
     EXPECT_EQ(engine.tables->lineSets[0].contrast, carried);
     // Line set 2 traced its detail image itself (the buffer holds line set 2's at the end).
@@ -146,16 +136,16 @@ TEST(FinalRender, RadiusZeroCarriesTheContrastOfEarlierRenders) {
   // A different carried contrast gives a different picture at a nonzero depth.
   RenderRun low(makeTestImage(24, 18)), high(makeTestImage(24, 18));
   high.tables->lineSets[0].contrast = high.tables->lineSets[1].contrast = 250;
-  low.render(packPreset(settings));
-  high.render(packPreset(settings));
-  EXPECT_NE(low.output, high.output);
+  ASSERT_EQ(low.render(packPreset(settings)), kRenderDone);
+  ASSERT_EQ(high.render(packPreset(settings)), kRenderDone);
+  EXPECT_FALSE(samePixels(low.output, high.output, low.layout()));
 }
 
 TEST(FinalRender, UniformImageTracesWithoutContrast) {
   TestImage flat = makeTestImage(40, 40);
   std::fill(flat.pixels.begin(), flat.pixels.end(), 128);
   RenderRun run(flat);
-  run.render(presetRecord("Crayon Soft"));
+  ASSERT_EQ(run.render(presetRecord("Crayon Soft")), kRenderDone);
   EXPECT_EQ(run.tables->lineSets[0].contrast, 0);
   EXPECT_EQ(run.tables->lineSets[1].contrast, 0);
 }
@@ -167,17 +157,17 @@ TEST(FinalRender, MaskBytesZeroKeepTheSourceAndFullMaskGivesTheFullEffect) {
   std::fill(full.mask.begin(), full.mask.end(), 255);
   none.mask.clear();
   RenderRun a(zero), b(full), c(none);
-  a.render(record);
-  b.render(record);
-  c.render(record);
-  EXPECT_EQ(a.output, zero.pixels);
-  EXPECT_EQ(b.output, c.output);
-  EXPECT_NE(c.output, zero.pixels);
+  ASSERT_EQ(a.render(record), kRenderDone);
+  ASSERT_EQ(b.render(record), kRenderDone);
+  ASSERT_EQ(c.render(record), kRenderDone);
+  EXPECT_TRUE(samePixels(zero.pixels, a.output, a.layout())) << "mask 0";
+  EXPECT_TRUE(samePixels(c.output, b.output, b.layout())) << "mask 255";
+  EXPECT_FALSE(samePixels(zero.pixels, c.output, c.layout())) << "no mask";
 }
 
 TEST(FinalRender, FourPlanesKeepTheTransparencyOfTheSource) {
   RenderRun run(makeTestImage(37, 23, 4, true));
-  run.render(presetRecord("Rounded"));
+  ASSERT_EQ(run.render(presetRecord("Rounded")), kRenderDone);
   for (size_t i = 3; i < run.output.size(); i += 4) ASSERT_EQ(run.output[i], run.image.pixels[i]) << i;
 }
 
@@ -185,15 +175,14 @@ TEST(FinalRender, RecordValuesBeyondTheSlidersAreUsedUnchanged) {
   EffectSettings settings = unpackPreset(presetRecord("Neon Light"));
   settings[brightness] = 200;
   RenderRun bright(makeTestImage(30, 20)), slider(makeTestImage(30, 20));
-  bright.render(packPreset(settings));
+  ASSERT_EQ(bright.render(packPreset(settings)), kRenderDone);
   EXPECT_EQ(bright.state->settings[brightness], 200);
   ToneCurve expected;
   buildToneCurve(expected, 200);
-  EXPECT_TRUE(std::equal(std::begin(expected.entries), std::end(expected.entries),
-                         std::begin(bright.tables->toneCurve.entries)));
+  EXPECT_TRUE(samePixels(expected.entries, bright.tables->toneCurve.entries, kToneCurveSize, {kToneCurveSize, 1}));
   settings[brightness] = 100;
-  slider.render(packPreset(settings));
-  EXPECT_NE(bright.output, slider.output);
+  ASSERT_EQ(slider.render(packPreset(settings)), kRenderDone);
+  EXPECT_FALSE(samePixels(bright.output, slider.output, bright.layout()));
 }
 
 TEST(FinalRender, VersionOneRecordRendersWithoutColorize) {
@@ -203,10 +192,10 @@ TEST(FinalRender, VersionOneRecordRendersWithoutColorize) {
   ASSERT_TRUE(acceptPreset(kProductTag, old.data()));
   settings[colorizeMode] = 0;
   RenderRun upgraded(makeTestImage(30, 20)), plain(makeTestImage(30, 20));
-  upgraded.render(old);
-  plain.render(packPreset(settings));
+  ASSERT_EQ(upgraded.render(old), kRenderDone);
+  ASSERT_EQ(plain.render(packPreset(settings)), kRenderDone);
   EXPECT_EQ(upgraded.state->settings[colorizeMode], 0);
-  EXPECT_EQ(upgraded.output, plain.output);
+  EXPECT_TRUE(samePixels(plain.output, upgraded.output, upgraded.layout()));
 }
 
 TEST(FinalRender, DialogWithPreviewOffShowsTheSourceAndKeepsTheCache) {
@@ -214,14 +203,14 @@ TEST(FinalRender, DialogWithPreviewOffShowsTheSourceAndKeepsTheCache) {
   settings[preview] = 0;
   RenderRun run(makeTestImage(30, 20));
   run.state->dialogOpen = true;
-  run.render(packPreset(settings));
-  EXPECT_EQ(run.output, run.image.pixels);
+  ASSERT_EQ(run.render(packPreset(settings)), kRenderDone);
+  EXPECT_TRUE(samePixels(run.image.pixels, run.output, run.layout()));
   EXPECT_EQ(run.tables->lineSets[0].dirty, 1);
   EXPECT_EQ(run.tables->lineSets[1].dirty, 1);
   // The final render (no dialog) ignores the switch.
   run.state->dialogOpen = false;
-  run.render(packPreset(settings));
-  EXPECT_NE(run.output, run.image.pixels);
+  ASSERT_EQ(run.render(packPreset(settings)), kRenderDone);
+  EXPECT_FALSE(samePixels(run.image.pixels, run.output, run.layout()));
 }
 
 TEST(FinalRender, AbortAtRow31OfPass0LeavesRow31AndLaterUnwritten) {
@@ -259,17 +248,17 @@ TEST(FinalRender, AbandonedRenderLeavesTheFlagsAsFarAsItGot) {
     EXPECT_EQ(engine.tables->lineSets[0].dirty, c.dirty1);
     EXPECT_EQ(engine.tables->lineSets[1].dirty, c.dirty2);
     // A complete render afterwards equals one from scratch.
-    engine.render(record);
+    ASSERT_EQ(engine.render(record), kRenderDone);
     RenderRun fresh(makeTestImage(20, 64));
-    fresh.render(record);
-    EXPECT_EQ(engine.output, fresh.output);
+    ASSERT_EQ(fresh.render(record), kRenderDone);
+    EXPECT_TRUE(samePixels(fresh.output, engine.output, engine.layout()));
   }
 }
 
 TEST(FinalRender, ProgressRestartsWithinEveryPassFromAGrowingBase) {
   RenderRun run(makeTestImage(8, 64));
   ScriptedHost host;
-  run.render(presetRecord("Lines"), Renderer::engine, &host);
+  ASSERT_EQ(run.render(presetRecord("Lines"), Renderer::engine, &host), kRenderDone);
   ASSERT_EQ(host.progress.size(), 20u);
   // e = (64 / 2) * pass / 10; done = e + (64 - e) * row / 64 at rows 31 and 63.
   for (int pass = 0; pass < 10; ++pass) {

@@ -49,7 +49,9 @@ inline TestImage makeTestImage(int32_t width, int32_t height, int32_t planes = 3
     image.mask.resize(size_t(width) * height);
     for (int32_t y = 0; y < height; ++y)
       for (int32_t x = 0; x < width; ++x)
-        image.mask[size_t(y) * width + x] = static_cast<uint8_t>(x < width / 4 ? 0 : x > 3 * width / 4 ? 255 : (x * 7 + y * 3) % 256);
+        image.mask[size_t(y) * width + x] = static_cast<uint8_t>(x < width / 4       ? 0
+                                                                 : x > 3 * width / 4 ? 255
+                                                                                     : (x * 7 + y * 3) % 256);
   }
   return image;
 }

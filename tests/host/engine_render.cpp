@@ -1,5 +1,7 @@
 #include "engine_render.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "effect/effect_tables.h"
@@ -24,7 +26,10 @@ std::vector<uint8_t> engineRender(const HostPicture& picture, const uint8_t* rec
   auto tables = std::make_unique<EffectTables>();
   auto state = std::make_unique<RenderState>();
   WorkingBufferSet buffers;
-  if (!buffers.allocate(picture.width, picture.height)) return {};
+  if (!buffers.allocate(picture.width, picture.height)) {
+    ADD_FAILURE() << "no working buffers for the engine's render of " << picture.width << " x " << picture.height;
+    return {};
+  }
   state->buffers = buffers.views();
   state->runCounter = runCounter;
   std::vector<uint8_t> output(picture.pixels.size(), kUntouched);
@@ -32,7 +37,8 @@ std::vector<uint8_t> engineRender(const HostPicture& picture, const uint8_t* rec
                         picture.planes,        picture.width, picture.height,
                         picture.rowBytes(),    picture.width};
   QuietHost host;
-  renderFinal(*state, record, image, scaleFactor, host, *tables);
+  const int32_t result = renderFinal(*state, record, image, scaleFactor, host, *tables);
+  if (result != 0) ADD_FAILURE() << "the engine's render returned " << result;
   return output;
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effect/blur.h"
 #include "effect/colour.h"
 #include "effect/field_packing.h"
 #include "effect/render_setup.h"
+#include "reference_blur.h"
 
 namespace lumendrift::reference {
 namespace {
@@ -112,8 +112,12 @@ void renderPixel(RenderState& s, EffectTables& t) {
   }
 
   switch (s.pass) {
-    case 1: blurHorizontal(t.kernels[0], s.row, s.column, b.sourceCopy(), b.lineResult1); break;
-    case 2: blurVertical(t.kernels[0], s.row, s.column, b.lineResult1, b.sourceCopy()); break;
+    case 1:
+      blurHorizontal(t.kernels[0], s.row, s.column, b.sourceCopy(), b.lineResult1);
+      break;
+    case 2:
+      blurVertical(t.kernels[0], s.row, s.column, b.lineResult1, b.sourceCopy());
+      break;
     case 3: {
       int32_t r = src[0], g = src[1], bl = src[2];
       const uint8_t* bc = b.sourceCopy() + i * 3;
@@ -145,8 +149,12 @@ void renderPixel(RenderState& s, EffectTables& t) {
         b.lineResult1[i * 3 + k] = static_cast<uint8_t>(tone(c[k], ls1.contrast, f[depth1], f[lineMode1]) * 255);
       break;
     }
-    case 5: blurHorizontal(t.kernels[1], s.row, s.column, b.lineResult1, b.detailScratch()); break;
-    case 6: blurVertical(t.kernels[1], s.row, s.column, b.detailScratch(), b.sourceCopy()); break;
+    case 5:
+      blurHorizontal(t.kernels[1], s.row, s.column, b.lineResult1, b.detailScratch());
+      break;
+    case 6:
+      blurVertical(t.kernels[1], s.row, s.column, b.detailScratch(), b.sourceCopy());
+      break;
     case 7: {
       const uint8_t* in = b.lineResult1 + i * 3;
       const uint8_t* bc = b.sourceCopy() + i * 3;
@@ -164,8 +172,7 @@ void renderPixel(RenderState& s, EffectTables& t) {
       trace(s, ls2);
       const int32_t c[3] = {ls2.red, ls2.green, ls2.blue};
       for (int k = 0; k < 3; ++k)
-        b.lineResult2[i * 3 + k] =
-            static_cast<uint16_t>(tone(c[k], ls2.contrast, f[depth2], f[lineMode2]) * 255 * 16);
+        b.lineResult2[i * 3 + k] = static_cast<uint16_t>(tone(c[k], ls2.contrast, f[depth2], f[lineMode2]) * 255 * 16);
       break;
     }
     case 9: {
@@ -210,7 +217,7 @@ int16_t renderFinal(RenderState& s, const uint8_t* record, const HostImage& imag
   setUpRender(s, tables);
   for (s.pass = 0; s.pass < s.passCount; ++s.pass) {
     for (s.row = 0; s.row < s.height; ++s.row) {
-      if ((s.row & 31) == 31) {
+      if (isPollRow(s.row, kFinalPollRows)) {
         if (host.abortRequested()) return -128;
         const int32_t e = (s.height / 2) * s.pass / s.passCount;
         host.reportProgress(static_cast<int32_t>(e + int64_t{s.height - e} * s.row / s.height), s.height);

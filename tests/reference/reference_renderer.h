@@ -14,7 +14,7 @@ namespace lumendrift::reference {
 // One pixel step at the state's pass, row and column.
 void renderPixel(RenderState& state, EffectTables& tables);
 
-// The final render, pixel by pixel, with the abort test every 32 rows.
+// The final render, pixel by pixel, with the abort test every kFinalPollRows rows.
 int16_t renderFinal(RenderState& state, const uint8_t* record, const HostImage& image, float scaleFactor,
                     FinalRenderHost& host, EffectTables& tables);
 

@@ -82,7 +82,8 @@ void writeBitmapRows(SurfaceHandle compatible, BitmapHandle bitmap, int width, i
   // The platform wants rows padded to four bytes.
   const std::size_t padded = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
   std::vector<std::uint8_t> packed(padded * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) std::memcpy(packed.data() + padded * y, rows + stride * y, static_cast<std::size_t>(width) * 3);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(packed.data() + padded * y, rows + stride * y, static_cast<std::size_t>(width) * 3);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -127,7 +128,9 @@ void blockCopy(SurfaceHandle destination, int x, int y, int width, int height, S
   BitBlt(native(destination), x, y, width, height, native(source), sx, sy, SRCCOPY);
 }
 
-void drawRectangle(SurfaceHandle surface, const Rect& rect) { Rectangle(native(surface), rect.left, rect.top, rect.right, rect.bottom); }
+void drawRectangle(SurfaceHandle surface, const Rect& rect) {
+  Rectangle(native(surface), rect.left, rect.top, rect.right, rect.bottom);
+}
 
 FontHandle createFont(int height, bool underline, const char* faceName) {
   LOGFONTA description{};

@@ -95,7 +95,9 @@ void endPaint(WindowHandle window, PaintRecord& paint) {
   paint.surface = nullptr;
 }
 
-void setTimer(WindowHandle window, std::uintptr_t id, std::uint32_t milliseconds) { SetTimer(native(window), id, milliseconds, nullptr); }
+void setTimer(WindowHandle window, std::uintptr_t id, std::uint32_t milliseconds) {
+  SetTimer(native(window), id, milliseconds, nullptr);
+}
 
 void killTimer(WindowHandle window, std::uintptr_t id) { KillTimer(native(window), id); }
 

@@ -24,7 +24,7 @@ struct DirectionTaps {
   std::vector<int32_t> weightPairs;     // per pair of rings: weight of the first | second << 16
   int32_t maxDx = 0, maxDy = 0;         // largest |dx| and |dy| of any tap
 
-  // Regroups the table; false when a weight does not fit the 16-bit products of the kernels.
+  // Regroups the table; false when a weight does not fit the 16-bit products of the loops.
   bool build(const SamplingTable& table);
 };
 
@@ -38,18 +38,18 @@ struct LaneSummary {
   int32_t contrast[kTraceLanes];
 };
 
-struct TraceKernels {
+struct TraceVectorLoops {
   // sums[d][j] = sum over direction d's rings of w * (guide[e0 + x0 + j] + guide[e1 + x0 + j]).
   void (*directionSums)(const uint16_t* guide, const int32_t* entries, const DirectionTaps& taps, ptrdiff_t x0,
                         DirectionSums& sums);
   // out[c] = sum over direction d's rings of w * (detail[3 (e0 + x) + c] + detail[3 (e1 + x) + c]).
-  // With `wideReads` the kernel may read the element after each sample's blue channel.
+  // With `wideReads` the loop may read the element after each sample's blue channel.
   void (*colourSums)(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps, int32_t d, ptrdiff_t x,
                      bool wideReads, int32_t out[3]);
   void (*summarise)(const DirectionSums& sums, LaneSummary& summary);
 };
 
-// The kernels of a level (a level the processor lacks must not be asked for).
-const TraceKernels& traceKernels(SimdLevel level);
+// The loops of a level (a level the processor lacks must not be asked for).
+const TraceVectorLoops& traceVectorLoops(SimdLevel level);
 
 }  // namespace lumendrift

@@ -1,13 +1,12 @@
-#include "effect/blur.h"
+#include "reference_blur.h"
 
-namespace lumendrift {
+namespace lumendrift::reference {
 namespace {
 
 // Weighted sum of the RGB samples of a line of `count` pixels around `centre`, using the
 // kernel taps whose sample index lies in 0 .. count - 1. The divisor starts at 1, so a blurred
 // value sits slightly below the weighted mean.
-void blurLine(const BlurKernel& kernel, const uint8_t* line, int32_t centre, int32_t count,
-              uint8_t* out) {
+void blurLine(const BlurKernel& kernel, const uint8_t* line, int32_t centre, int32_t count, uint8_t* out) {
   int32_t sum[3] = {0, 0, 0};
   int32_t divisor = 1;
   for (int32_t i = kernel.first; i < kernel.end; ++i) {
@@ -49,4 +48,4 @@ void blurVertical(const BlurKernel& kernel, int32_t y, int32_t x, const uint8_t*
   blurLine(kernel, column, static_cast<int32_t>(r), kernel.height, out);
 }
 
-}  // namespace lumendrift
+}  // namespace lumendrift::reference

@@ -1,4 +1,4 @@
-#include "effect/trace_kernels.h"
+#include "effect/trace_vector_loops.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -258,17 +258,15 @@ LUMENDRIFT_SSE2 void summariseSse2(const DirectionSums& sums, LaneSummary& summa
 
 }  // namespace
 
-const TraceKernels& traceKernels(SimdLevel level) {
-  static constexpr TraceKernels kScalar{directionSumsScalar, colourSumsScalar, summariseScalar};
+const TraceVectorLoops& traceVectorLoops(SimdLevel level) {
+  static constexpr TraceVectorLoops kVariants[] = {
+    {directionSumsScalar, colourSumsScalar, summariseScalar},
 #if LUMENDRIFT_X86
-  static constexpr TraceKernels kSse2{directionSumsSse2, colourSumsSse2, summariseSse2};
-  static constexpr TraceKernels kAvx2{directionSumsAvx2, colourSumsSse2, summariseAvx2};
-  if (level == SimdLevel::avx2) return kAvx2;
-  if (level == SimdLevel::sse2) return kSse2;
-#else
-  (void)level;
+    {directionSumsSse2, colourSumsSse2, summariseSse2},
+    {directionSumsAvx2, colourSumsSse2, summariseAvx2},
 #endif
-  return kScalar;
+  };
+  return variantFor(level, kVariants);
 }
 
 }  // namespace lumendrift

@@ -1,4 +1,4 @@
-#include "effect/blur_kernels.h"
+#include "effect/blur_vector_loops.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ bool FoldedKernel::build(const BlurKernel& kernel) {
     fits = fits && near >= 0 && near <= 0x7FFF && far >= 0 && far <= 0x7FFF;
     pairs.push_back({3 * d, 3 * farther, static_cast<int32_t>(uint32_t(near) | uint32_t(far) << 16)});
   }
-  // Sums stay below 2^24, so the kernels' single-precision division is exact.
+  // Sums stay below 2^24, so the loops' single-precision division is exact.
   return fits && divisor < (1 << 16);
 }
 
@@ -181,17 +181,15 @@ LUMENDRIFT_SSE2 void sumsSse2Run(const uint8_t* line, int32_t from, int32_t to, 
 
 }  // namespace
 
-const BlurKernels& blurKernels(SimdLevel level) {
-  static constexpr BlurKernels kScalar{convolveScalar, sumsScalar};
+const BlurVectorLoops& blurVectorLoops(SimdLevel level) {
+  static constexpr BlurVectorLoops kVariants[] = {
+    {convolveScalar, sumsScalar},
 #if LUMENDRIFT_X86
-  static constexpr BlurKernels kSse2{convolveSse2, sumsSse2Run};
-  static constexpr BlurKernels kAvx2{convolveAvx2, sumsAvx2Run};
-  if (level == SimdLevel::avx2) return kAvx2;
-  if (level == SimdLevel::sse2) return kSse2;
-#else
-  (void)level;
+    {convolveSse2, sumsSse2Run},
+    {convolveAvx2, sumsAvx2Run},
 #endif
-  return kScalar;
+  };
+  return variantFor(level, kVariants);
 }
 
 }  // namespace lumendrift

@@ -8,34 +8,19 @@
 #include <thread>
 #include <vector>
 
-#include "effect/blur.h"
 #include "effect/blur_pass.h"
 #include "effect/byte_colour.h"
 #include "effect/colour.h"
-#include "effect/line_trace.h"
 #include "effect/render_workers.h"
-#include "effect/simd_level.h"
+#include "effect/tone_step.h"
 #include "effect/tone_table.h"
+#include "pixel_comparison.h"
+#include "reference_blur.h"
+#include "simd_levels.h"
 #include "test_image.h"
 
 namespace lumendrift::testing {
 namespace {
-
-std::vector<SimdLevel> kernelLevels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::scalar, SimdLevel::sse2, SimdLevel::avx2})
-    if (static_cast<int>(level) <= static_cast<int>(supportedSimdLevel())) levels.push_back(level);
-  return levels;
-}
-
-class KernelLevel {
- public:
-  explicit KernelLevel(SimdLevel level) : saved_(activeSimdLevel()) { useSimdLevel(level); }
-  ~KernelLevel() { useSimdLevel(saved_); }
-
- private:
-  SimdLevel saved_;
-};
 
 std::vector<uint8_t> noise(size_t bytes, uint32_t seed) {
   std::vector<uint8_t> v(bytes);
@@ -47,8 +32,8 @@ TEST(BlurPass, EqualsThePerPixelHalvesForEveryStrengthSizeAndSplit) {
   // Copying, one tap, narrow and wide kernels, a kernel wider than every line, no taps at all.
   const double strengths[] = {0.005, 0.02, 3.0, 34.2164719, 500.0, 4000.0, 1e7};
   const int32_t sizes[][2] = {{1, 1}, {3, 7}, {40, 9}, {9, 40}, {130, 33}, {517, 6}};
-  for (SimdLevel level : kernelLevels()) {
-    KernelLevel kernels(level);
+  for (SimdLevel level : runnableSimdLevels()) {
+    SimdLevelScope loops(level);
     for (double strength : strengths) {
       for (const auto& size : sizes) {
         const int32_t w = size[0], h = size[1];
@@ -57,9 +42,11 @@ TEST(BlurPass, EqualsThePerPixelHalvesForEveryStrengthSizeAndSplit) {
         const std::vector<uint8_t> source = noise(size_t(w) * h * 3, static_cast<uint32_t>(w * 31 + h));
         std::vector<uint8_t> expectedScratch(source.size()), expected(source.size());
         for (int32_t y = 0; y < h; ++y)
-          for (int32_t x = 0; x < w; ++x) blurHorizontal(kernel, y, x, source.data(), expectedScratch.data());
+          for (int32_t x = 0; x < w; ++x)
+            reference::blurHorizontal(kernel, y, x, source.data(), expectedScratch.data());
         for (int32_t y = 0; y < h; ++y)
-          for (int32_t x = 0; x < w; ++x) blurVertical(kernel, y, x, expectedScratch.data(), expected.data());
+          for (int32_t x = 0; x < w; ++x)
+            reference::blurVertical(kernel, y, x, expectedScratch.data(), expected.data());
         for (int32_t parts : {1, 3, 8}) {
           std::vector<uint8_t> scratch(source.size(), 0xAB), out(source.size(), 0xCD);
           const BlurPass horizontal(kernel, source.data(), scratch.data(), false);
@@ -71,8 +58,8 @@ TEST(BlurPass, EqualsThePerPixelHalvesForEveryStrengthSizeAndSplit) {
             for (int32_t part = 0; part < parts; ++part) vertical.run(row, std::min(h, row + 5), part, parts);
           SCOPED_TRACE("strength " + std::to_string(strength) + ", " + std::to_string(w) + "x" + std::to_string(h) +
                        ", " + std::to_string(parts) + " parts, level " + std::to_string(static_cast<int>(level)));
-          ASSERT_EQ(scratch, expectedScratch);
-          ASSERT_EQ(out, expected);
+          ASSERT_TRUE(samePixels(expectedScratch, scratch, {h, 3})) << "transposed scratch";
+          ASSERT_TRUE(samePixels(expected, out, {w, 3})) << "blurred";
         }
       }
     }
@@ -94,21 +81,18 @@ TEST(ByteColour, ToHsvBytesEqualsToHsvOnEveryChannelTriple) {
       }
 }
 
-TEST(ByteColour, BoostSaturationBytesEqualsBoostSaturation) {
+TEST(ByteColour, BoostSaturationWithToHsvBytesEqualsBoostSaturation) {
   uint32_t seed = 5;
   for (int i = 0; i < 400000; ++i) {
     const int32_t r = nextRandom(seed) % 256, g = nextRandom(seed) % 256, b = nextRandom(seed) % 256;
     // The detail m reaches 765 x 127 / 30 either way.
     const int32_t m = static_cast<int32_t>(nextRandom(seed) % 6477) - 3238;
     const int32_t o = static_cast<int32_t>(nextRandom(seed) % 16) * 25;
+    // The detail step's two strengths.
+    const int32_t k = i % 2 == 0 ? 75 : 5;
     int32_t er = r, eg = g, eb = b, fr = r, fg = g, fb = b;
-    if (i % 2 == 0) {
-      boostSaturation(er, eg, eb, m, 75, o);
-      boostSaturationBytes<75>(fr, fg, fb, m, o);
-    } else {
-      boostSaturation(er, eg, eb, m, 5, o);
-      boostSaturationBytes<5>(fr, fg, fb, m, o);
-    }
+    boostSaturation(er, eg, eb, m, k, o);
+    boostSaturation<toHsvBytes>(fr, fg, fb, m, k, o);
     ASSERT_TRUE(er == fr && eg == fg && eb == fb) << r << "," << g << "," << b << " m " << m << " o " << o;
   }
 }

@@ -23,14 +23,14 @@ struct FoldedKernel {
   int32_t divisor = 1;      // 1 + the sum of all taps
   std::vector<Pair> pairs;  // a lone last distance is paired with itself at weight 0
 
-  // False when the taps are not symmetric or do not fit the kernels' 16-bit products.
+  // False when the taps are not symmetric or do not fit the loops' 16-bit products.
   bool build(const BlurKernel& kernel);
 };
 
-// Bytes per vector step of the kernels; an output run must be at least this long.
+// Bytes per vector step of the loops; an output run must be at least this long.
 inline constexpr int32_t kBlurStep = 32;
 
-struct BlurKernels {
+struct BlurVectorLoops {
   // out[k] = the blurred byte line[from + k] for k in 0 .. to - from - 1; every byte in
   // [from, to) must belong to a centre whose taps lie in the line, and to - from >= kBlurStep.
   void (*convolve)(const uint8_t* line, int32_t from, int32_t to, const FoldedKernel& kernel, uint8_t* out);
@@ -39,6 +39,6 @@ struct BlurKernels {
   void (*sums)(const uint8_t* line, int32_t from, int32_t to, const FoldedKernel& kernel, int32_t* out);
 };
 
-const BlurKernels& blurKernels(SimdLevel level);
+const BlurVectorLoops& blurVectorLoops(SimdLevel level);
 
 }  // namespace lumendrift

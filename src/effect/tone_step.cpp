@@ -1,9 +1,6 @@
-#include "effect/line_trace.h"
+#include "effect/tone_step.h"
 
 #include <cmath>
-
-#include "effect/pass_runner.h"
-#include "effect/render_workers.h"
 
 namespace lumendrift {
 
@@ -14,13 +11,6 @@ double toneStep(int32_t traced, int32_t contrast, int32_t depth, int32_t lineMod
   const double u = traced / 4080.0;
   if (lineMode == 0) return std::pow(std::pow(u, e2), e1);
   return 1 - std::pow(std::pow(1 - u, e2), e1);
-}
-
-void renderRow(RenderState& state, EffectTables& tables, int32_t pass, int32_t y) {
-  if (state.width <= 0 || pass < 0 || pass >= kPassCount || y < 0 || y >= state.height) return;
-  RenderWorkers caller(1);
-  PassRunner runner(state, tables, pass, 1);
-  runner.renderRows(y, y + 1, caller);
 }
 
 }  // namespace lumendrift
