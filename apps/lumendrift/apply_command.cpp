@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "effect/pass_table.h"
+#include "effect/render_driver.h"
 #include "effect/working_buffers.h"
 #include "exit_status.h"
 #include "field_assignment.h"
+#include "host/abi/host_constants.h"
 #include "image_io/atomic_output.h"
 #include "image_io/image_file.h"
-#include "host/abi/host_constants.h"
 #include "interrupt_signal.h"
 #include "plugin_host.h"
 #include "presets/builtin_presets.h"
@@ -25,16 +27,11 @@ namespace {
 
 static_assert(kMaxFileImageSide == kMaxImageSide, "the readers refuse what the engine cannot render");
 
-// Every run of the module sweeps ten passes.
-constexpr int32_t kPassCount = 10;
-// The final render polls its host every 32 rows.
-constexpr int32_t kRowsPerPoll = 32;
-
 // Answers the render's abort test from Ctrl-C and turns its polls into one steady bar: the
 // render's own progress figures start over in every pass.
 class CommandLineHost final : public PluginCallbacks {
  public:
-  CommandLineHost(ProgressBar& bar, int32_t height) : bar_(bar), pollsPerPass_(height / kRowsPerPoll) {}
+  CommandLineHost(ProgressBar& bar, int32_t height) : bar_(bar), pollsPerPass_(height / kFinalPollRows) {}
 
   bool abortRequested() override { return interruptRequested(); }
 
@@ -115,7 +112,8 @@ int renderAndWrite(const ApplyOptions& options, const PresetBlob* scripted, Imag
 
   Image output;
   try {
-    output = Image{image.width, image.height, image.channels, std::vector<uint8_t>(image.pixels.size()), image.iccProfile};
+    output =
+        Image{image.width, image.height, image.channels, std::vector<uint8_t>(image.pixels.size()), image.iccProfile};
   } catch (const std::bad_alloc&) {
     return failWith(kExitFailure, tooLarge(options.input, image).message);
   }
@@ -157,7 +155,8 @@ int runApply(const ApplyOptions& options) {
   if (!record) return exitCode;
   const std::optional<ImageFormat> format = formatForFileName(options.output);
   if (!format)
-    return failWith(kExitUsage, "'" + options.output + "': unknown output format (use .png, .jpg, .jpeg, .tif or .tiff)");
+    return failWith(kExitUsage,
+                    "'" + options.output + "': unknown output format (use .png, .jpg, .jpeg, .tif or .tiff)");
   if (ImageStatus folder = checkOutputFolder(options.output)) return failWith(kExitFailure, folder->message);
 
   // The module reads its thread count from the environment it runs in.

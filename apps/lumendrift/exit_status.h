@@ -7,9 +7,9 @@ namespace lumendrift {
 
 enum ExitCode : int {
   kExitSuccess = 0,
-  kExitFailure = 1,       // a file could not be read or written, or the render failed
-  kExitUsage = 2,         // a bad option, preset name, field name or value
-  kExitSignal = 128       // plus the number of the signal that interrupted the command, as shells report it
+  kExitFailure = 1,  // a file could not be read or written, or the render failed
+  kExitUsage = 2,    // a bad option, preset name, field name or value
+  kExitSignal = 128  // plus the number of the signal that interrupted the command, as shells report it
 };
 
 // Prints "lumendrift: <message>" as one line on stderr and returns `code`.

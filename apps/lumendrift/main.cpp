@@ -53,11 +53,12 @@ int run(int argc, char** argv) {
   applyCommand->add_option("IN", apply.input, "Input image (PNG, JPEG or TIFF)")->required();
   applyCommand->add_option("OUT", apply.output, "Output image; its extension chooses the format")->required();
   std::string presetChoice;
-  CLI::Option* presetOption = applyCommand->add_option("-p,--preset", presetChoice,
-                           "Built-in preset to start from, by name in any case (default: " +
-                               std::string(defaultPreset().displayName) +
-                               "; with neither --preset nor --set: the last used setting)")
-      ->type_name("NAME");
+  CLI::Option* presetOption = applyCommand
+                                  ->add_option("-p,--preset", presetChoice,
+                                               "Built-in preset to start from, by name in any case (default: " +
+                                                   std::string(defaultPreset().displayName) +
+                                                   "; with neither --preset nor --set: the last used setting)")
+                                  ->type_name("NAME");
   applyCommand->add_option("-s,--set", apply.assignments, "Change one field of the setting, e.g. radius1=80")
       ->type_name("FIELD=VALUE")
       ->expected(1)
@@ -73,7 +74,8 @@ int run(int argc, char** argv) {
   applyCommand->footer(applyFooter());
 
   std::string presetName;
-  CLI::App* presetsCommand = app.add_subcommand("presets", "List your stored settings and the built-in presets with their values");
+  CLI::App* presetsCommand =
+      app.add_subcommand("presets", "List your stored settings and the built-in presets with their values");
   presetsCommand->footer(kExitStatusHelp);
   CLI::App* showCommand = presetsCommand->add_subcommand("show", "Show one preset and its packed record");
   showCommand->add_option("NAME", presetName, "Preset name, e.g. \"Neon Light\" or NEON_LIGHT")->required();

@@ -43,7 +43,7 @@ Handle LUMENDRIFT_HOST_CALL newHandle(int32_t size) {
 }
 
 void freeHandle(Handle handle) {
-  delete[] *handle;
+  delete[] * handle;
   delete handle;
 }
 
@@ -111,7 +111,9 @@ OSErr LUMENDRIFT_HOST_CALL readInteger(PIReadDescriptor token, int32_t* value) {
   return noErr;
 }
 
-PIWriteDescriptor LUMENDRIFT_HOST_CALL openWriter() { return reinterpret_cast<PIWriteDescriptor>(new (std::nothrow) Writer); }
+PIWriteDescriptor LUMENDRIFT_HOST_CALL openWriter() {
+  return reinterpret_cast<PIWriteDescriptor>(new (std::nothrow) Writer);
+}
 
 OSErr LUMENDRIFT_HOST_CALL putInteger(PIWriteDescriptor token, DescriptorKeyID key, int32_t value) {
   if (token == nullptr) return memFullErr;

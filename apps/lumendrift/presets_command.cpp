@@ -74,7 +74,8 @@ int listPresets(std::FILE* out) {
   for (int field = 0; field < kFieldCount; ++field) std::fprintf(out, " %s", std::string(fieldName(field)).c_str());
   std::fputc('\n', out);
   // The user's values first, as the preset list has them.
-  for (const StoredEntry& entry : stored) printRow(out, nameWidth, entry.text, entry.settings ? &*entry.settings : nullptr);
+  for (const StoredEntry& entry : stored)
+    printRow(out, nameWidth, entry.text, entry.settings ? &*entry.settings : nullptr);
   for (const BuiltinPreset& preset : builtinPresets()) {
     // The values as the packed record carries them, which is what a render uses.
     const EffectSettings settings = unpackPreset(builtinPresetBlob(preset));

@@ -30,7 +30,8 @@ void ProgressBar::update(double fraction, const std::string& label) {
   const int room = lineWidth() - 1 - static_cast<int>(label.size()) - 3 - static_cast<int>(sizeof " 100%" - 1);
   const int cells = std::clamp(room, 0, 50);
   const int filled = static_cast<int>(std::floor(fraction * cells));
-  std::string line = label + " [" + std::string(size_t(filled), '#') + std::string(size_t(cells - filled), '.') + "]" + tail;
+  std::string line =
+      label + " [" + std::string(size_t(filled), '#') + std::string(size_t(cells - filled), '.') + "]" + tail;
   if (line == lastLine_) return;
   lastLine_ = line;
   std::fprintf(stream_, "\r%s", line.c_str());

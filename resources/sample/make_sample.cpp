@@ -78,8 +78,9 @@ void drawSky(Canvas& canvas, double horizon) {
   const Colour zenith{22, 44, 110}, middle{96, 92, 168}, low{236, 128, 120}, glow{255, 196, 110};
   for (int y = 0; y < canvas.height(); ++y) {
     const double t = std::min(1.0, y / horizon);
-    Colour c = t < 0.5 ? mix(zenith, middle, t / 0.5) : t < 0.82 ? mix(middle, low, (t - 0.5) / 0.32)
-                                                                 : mix(low, glow, (t - 0.82) / 0.18);
+    Colour c = t < 0.5    ? mix(zenith, middle, t / 0.5)
+               : t < 0.82 ? mix(middle, low, (t - 0.5) / 0.32)
+                          : mix(low, glow, (t - 0.82) / 0.18);
     for (int x = 0; x < canvas.width(); ++x) canvas.at(x, y) = c;
   }
 }
@@ -120,7 +121,8 @@ void drawBalloon(Canvas& canvas, double cx, double cy, double radius, Colour a, 
     for (int x = std::max(0, int(cx - radius)); x <= std::min(canvas.width() - 1, int(cx + radius)); ++x) {
       const double u = (x - cx) / radius, v = (y - cy) / radius;
       // Round on top, narrowing towards the mouth below.
-      const double halfWidth = v < 0 ? std::sqrt(std::max(0.0, 1 - v * v)) : std::max(0.0, 1 - v * v * 0.55) * (1 - v * 0.25);
+      const double halfWidth =
+          v < 0 ? std::sqrt(std::max(0.0, 1 - v * v)) : std::max(0.0, 1 - v * v * 0.55) * (1 - v * 0.25);
       if (std::abs(u) >= halfWidth || v > 1.3) continue;
       const double across = u / halfWidth;  // -1 .. 1 around the envelope
       const int stripe = int(std::floor((std::asin(std::clamp(across, -1.0, 1.0)) / 3.14159 + 0.5) * 8));
@@ -140,8 +142,8 @@ void drawBalloon(Canvas& canvas, double cx, double cy, double radius, Colour a, 
 void drawMountains(Canvas& canvas, double horizon) {
   for (int x = 0; x < canvas.width(); ++x) {
     const double u = double(x) / canvas.width();
-    const double ridge = horizon - 70 - 45 * std::sin(u * 7.1 + 0.4) - 25 * std::sin(u * 17.3 + 1.9) -
-                         10 * std::sin(u * 41.0 + 0.3);
+    const double ridge =
+        horizon - 70 - 45 * std::sin(u * 7.1 + 0.4) - 25 * std::sin(u * 17.3 + 1.9) - 10 * std::sin(u * 41.0 + 0.3);
     for (int y = std::max(0, int(ridge)); y < int(horizon); ++y) {
       const double haze = (y - ridge) / (horizon - ridge);
       canvas.at(x, y) = mix(Colour{38, 30, 70}, Colour{90, 50, 90}, haze * 0.7);

@@ -9,17 +9,20 @@
 #include "effect/pass_table.h"
 #include "effect/render_driver.h"
 #include "effect/render_setup.h"
-#include "host/filter_dialog_step.h"
 #include "host/abi/host_constants.h"
+#include "host/filter_dialog_step.h"
 #include "host/host_render_adapter.h"
-#include "presets/preset_blob.h"
 #include "host/run_settings.h"
+#include "platform/dialog_scaling.h"
+#include "platform/message_box.h"
+#include "presets/preset_blob.h"
 #include "presets/settings_store.h"
 
 namespace lumendrift {
 namespace {
 
 inline constexpr int32_t kNoSelectionBackInRun = 9;
+inline constexpr char kDialogNotCreatedText[] = "E";
 
 bool imageMissing(const FilterRecord& record) {
   return record.inData == nullptr || record.outData == nullptr || (record.haveMask && record.maskData == nullptr);
@@ -64,12 +67,22 @@ WindowHandle hostWindow(const FilterRecord& record) {
 void runDialogIfWanted(FilterRecord& record, PluginState& state, SettingsStore& store, RenderState& renderState) {
   if (store.dialogWanted == 0 && state.showDialog != 1) return;
   state.showDialog = 0;
-  if (FilterDialogStep step = filterDialogStep()) {
-    FilterDialogRun run{store, renderState, state.moduleInstance, hostWindow(record), state.dialogContext};
-    renderState.dialogOpen = true;
-    state.resultCode = step(run);
-    renderState.dialogOpen = false;
+  FilterDialogStep step = filterDialogStep();
+  if (!step) return;
+  FilterDialogRun run{store, renderState, state.moduleInstance, hostWindow(record), state.dialogContext};
+  renderState.dialogOpen = true;
+  int16_t outcome;
+  {
+    const platform::ScopedDialogScaling scaling;
+    outcome = step(run);
   }
+  renderState.dialogOpen = false;
+  if (outcome == kStepWithoutDialog) {
+    // The only word a user gets that the dialog did not come up; the run ends as cancelled.
+    showMessageBox(run.owner, kDialogNotCreatedText, nullptr, MB_OK);
+    outcome = userCanceledErr;
+  }
+  state.resultCode = outcome;
 }
 
 }  // namespace
@@ -93,8 +106,8 @@ OSErr continueRequest(FilterRecord& record, PluginState& state) {
 
   if (state.resultCode == noErr) {
     HostRenderAdapter host(record);
-    state.resultCode = renderFinal(*renderState, store.current, hostImageOf(record, store.renderPlanes),
-                                   store.previewScale, host);
+    state.resultCode =
+        renderFinal(*renderState, store.current, hostImageOf(record, store.renderPlanes), store.previewScale, host);
   }
 
   store.renderState = nullptr;

@@ -2,9 +2,10 @@
 
 #include <new>
 
-#include "host/continue_request.h"
 #include "host/abi/filter_record.h"
 #include "host/abi/host_constants.h"
+#include "host/about_request.h"
+#include "host/continue_request.h"
 #include "host/plugin_state.h"
 #include "host/start_request.h"
 
@@ -14,6 +15,9 @@ namespace {
 OSErr dispatch(int16_t selector, void* parameterBlock, PluginState& state) {
   auto* record = static_cast<FilterRecord*>(parameterBlock);
   switch (selector) {
+    case filterSelectorAbout:
+      aboutRequest(static_cast<const AboutRecord*>(parameterBlock), state.moduleInstance);
+      return noErr;
     case filterSelectorParameters:
       state.showDialog = 1;
       return noErr;
@@ -25,7 +29,7 @@ OSErr dispatch(int16_t selector, void* parameterBlock, PluginState& state) {
       state.buffers.release();
       state.bufferPixels = 0;
       return noErr;
-    default:  // about, prepare and whatever a newer host may send
+    default:  // prepare, and whatever a newer host may send
       return noErr;
   }
 }

@@ -35,8 +35,8 @@ bool bitmapSize(BitmapHandle bitmap, int& width, int& height);
 BitmapHandle selectBitmap(SurfaceHandle surface, BitmapHandle bitmap);
 // Writes `height` rows of 24-bit pixels (blue, green, red bytes; rows top-down, `stride`
 // bytes apart) into the top rows of the bitmap.
-void writeBitmapRows(SurfaceHandle compatible, BitmapHandle bitmap, int width, int height,
-                     const std::uint8_t* rows, std::ptrdiff_t stride);
+void writeBitmapRows(SurfaceHandle compatible, BitmapHandle bitmap, int width, int height, const std::uint8_t* rows,
+                     std::ptrdiff_t stride);
 
 // --- pixels -------------------------------------------------------------------------------
 // 0xFFFFFFFF (the platform's invalid colour) outside the surface.
@@ -58,8 +58,7 @@ struct PixelView {
 bool pixelView(SurfaceHandle surface, PixelView& view);
 
 // A block copy of width x height pixels from (sx, sy) of `source` to (x, y) of `destination`.
-void blockCopy(SurfaceHandle destination, int x, int y, int width, int height, SurfaceHandle source,
-               int sx, int sy);
+void blockCopy(SurfaceHandle destination, int x, int y, int width, int height, SurfaceHandle source, int sx, int sy);
 
 // A rectangle outlined with the surface's current pen and filled with its current brush
 // (one-pixel black outline and white fill unless changed).

@@ -15,8 +15,8 @@ struct FontObject;
 struct CursorObject;
 struct InstanceObject;
 
-using SurfaceHandle = SurfaceObject*;    // a drawing surface: a window's or a memory one
-using BitmapHandle = BitmapObject*;      // a bitmap that can be selected into a memory surface
+using SurfaceHandle = SurfaceObject*;  // a drawing surface: a window's or a memory one
+using BitmapHandle = BitmapObject*;    // a bitmap that can be selected into a memory surface
 using FontHandle = FontObject*;
 using CursorHandle = CursorObject*;
 using InstanceHandle = InstanceObject*;  // the module whose resources are loaded

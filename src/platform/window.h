@@ -21,6 +21,10 @@ Point screenToClient(WindowHandle window, Point point);
 void moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
 // Moves and sizes the window and places it on top of the z-order.
 void placeWindowOnTop(WindowHandle window, int x, int y, int width, int height);
+// The window's text: a dialog's caption, a control's label.
+void setWindowText(WindowHandle window, const char* text);
+// The text into `buffer`, cut to capacity - 1 characters and zero-terminated; returns its length.
+std::size_t windowText(WindowHandle window, char* buffer, std::size_t capacity);
 
 // --- messages -----------------------------------------------------------------------------
 struct Message {

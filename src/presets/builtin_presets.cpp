@@ -42,8 +42,7 @@ PresetBlob builtinPresetBlob(const BuiltinPreset& preset) {
 
 const BuiltinPreset* findBuiltinPreset(std::string_view name) {
   for (const BuiltinPreset& preset : kPresets)
-    if (equalsIgnoringCase(name, preset.displayName) || equalsIgnoringCase(name, preset.resourceName))
-      return &preset;
+    if (equalsIgnoringCase(name, preset.displayName) || equalsIgnoringCase(name, preset.resourceName)) return &preset;
   return nullptr;
 }
 

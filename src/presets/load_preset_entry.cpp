@@ -4,8 +4,8 @@
 
 #include "effect/render_driver.h"
 #include "platform/message_box.h"
-#include "presets/preset_blob.h"
 #include "platform/registry_codes.h"
+#include "presets/preset_blob.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
 

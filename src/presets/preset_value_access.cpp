@@ -28,8 +28,7 @@ int32_t deleteNamedValue(const char* keyPath, const char* name) {
     return status;
   RegistryKeyCloser closeReading(reading);
   RegistryKey writing = nullptr;
-  if (const int32_t status = registryOpenKey(currentUser(), keyPath, KEY_ALL_ACCESS, &writing);
-      status != ERROR_SUCCESS)
+  if (const int32_t status = registryOpenKey(currentUser(), keyPath, KEY_ALL_ACCESS, &writing); status != ERROR_SUCCESS)
     return status;
   RegistryKeyCloser closeWriting(writing);
   return registryDeleteValue(writing, name);

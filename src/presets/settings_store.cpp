@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "effect/field_packing.h"
+#include "platform/registry_codes.h"
 #include "presets/builtin_presets.h"
 #include "presets/load_preset_entry.h"
 #include "presets/preset_blob.h"
-#include "platform/registry_codes.h"
 #include "presets/preset_value_access.h"
 
 namespace lumendrift {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/surface.h"
 #include "platform/ui_constants.h"
 #include "toolkit/element_registry.h"
 #include "toolkit/pixel_target.h"
@@ -194,27 +195,53 @@ void JSlider::setValue(std::int32_t v) {
   knob2Y = std::clamp(knob2Y, 0, trackHeight());
 }
 
+int JSlider::shownForX(int position) const {
+  const int w = trackWidth();
+  int shown = position;
+  if (has(SLIDER_CENTRED))
+    shown = position - w / 2;
+  else if (has(SLIDER_QUARTER))
+    shown = position - w / 4;
+  if (has(SLIDER_INVERTED)) shown = (has(SLIDER_CENTRED) || has(SLIDER_QUARTER)) ? -shown : w - position;
+  return shown;
+}
+
+int JSlider::shownForY(int position) const {
+  const int h = trackHeight();
+  int shown = has(SLIDER_CENTRED) ? position - h / 2 : position;
+  if (has(SLIDER_INVERTED)) shown = has(SLIDER_CENTRED) ? -shown : h - position;
+  return shown;
+}
+
 const char* JSlider::valueTextX() {
   static char text[24];
-  const int w = trackWidth();
-  if (has(SLIDER_CENTRED))
-    shownX = knobX - w / 2;
-  else if (has(SLIDER_QUARTER))
-    shownX = knobX - w / 4;
-  else
-    shownX = knobX;
-  if (has(SLIDER_INVERTED)) shownX = (has(SLIDER_CENTRED) || has(SLIDER_QUARTER)) ? -shownX : w - knobX;
+  shownX = shownForX(knobX);
   formatValue(text, sizeof text, shownX, digitsX, axes == 3);
   return text;
 }
 
 const char* JSlider::valueTextY() {
   static char text[24];
-  const int h = trackHeight();
-  shownY = has(SLIDER_CENTRED) ? knobY - h / 2 : knobY;
-  if (has(SLIDER_INVERTED)) shownY = has(SLIDER_CENTRED) ? -shownY : h - knobY;
+  shownY = shownForY(knobY);
   formatValue(text, sizeof text, shownY, digitsY, axes == 3);
   return text;
+}
+
+// The value box counts six pixels a digit, which the sign or the leading space and wider faces
+// overrun. The texts at both ends of the track are the widest (digits share one width in the
+// faces the platform picks; the current text is measured too in case they do not), so the area
+// stays the same while the knob moves and no old text is left beside a new one.
+Rect JSlider::valueTextArea(SurfaceHandle surface, bool horizontal) const {
+  Rect area = valueRect;
+  const int size = horizontal ? trackWidth() : trackHeight();
+  const int digits = horizontal ? digitsX : digitsY;
+  for (int position : {0, size, horizontal ? knobX : knobY}) {
+    char text[24];
+    formatValue(text, sizeof text, horizontal ? shownForX(position) : shownForY(position), digits, axes == 3);
+    const Size extent = platform::measureText(surface, text, static_cast<int>(std::strlen(text)));
+    area.right = std::max(area.right, area.left + extent.cx + 1);  // one more for the last glyph's soft edge
+  }
+  return area;
 }
 
 const char* JSlider::value2Text() {
@@ -248,13 +275,16 @@ void JSlider::paintGroove() {
     if (w == 100 && plainHundred) valueRect.right = t.left + valueOffsetX + 18;
     valueRect.right += 3;
     PixelTarget mark(back);
-    if (has(SLIDER_CENTRED)) mark.set(t.left + w / 2, t.top - 2, kGrooveDark), mark.set(t.left + w / 2 + 1, t.top - 2, kGrooveDark);
-    if (has(SLIDER_QUARTER)) mark.set(t.left + w / 4, t.top - 2, kGrooveDark), mark.set(t.left + w / 4 + 1, t.top - 2, kGrooveDark);
+    if (has(SLIDER_CENTRED))
+      mark.set(t.left + w / 2, t.top - 2, kGrooveDark), mark.set(t.left + w / 2 + 1, t.top - 2, kGrooveDark);
+    if (has(SLIDER_QUARTER))
+      mark.set(t.left + w / 4, t.top - 2, kGrooveDark), mark.set(t.left + w / 4 + 1, t.top - 2, kGrooveDark);
     if (has(SLIDER_TWO_KNOBS)) {
       valueRect = {t.left + valueOffsetX, valueRect.top, t.left + valueOffsetX + 22, valueRect.bottom};
       value2Rect = {t.left - 25, valueRect.top, t.left - 5, valueRect.bottom};
     }
-    restoreBackground(back, valueRect);
+    valueTextRect = has(SLIDER_TWO_KNOBS) ? valueRect : valueTextArea(back, true);
+    restoreBackground(back, valueTextRect);
     SkinBitmap::drawString(back, valueRect.left, t.top - valueOffsetY, valueTextX());
     if (has(SLIDER_TWO_KNOBS)) {
       restoreBackground(back, value2Rect);
@@ -266,9 +296,11 @@ void JSlider::paintGroove() {
                  t.top - valueOffsetY + 11};
     if (h == 100 && plainHundred) valueRect.right = t.left + valueOffsetX + 18;
     PixelTarget mark(back);
-    if (has(SLIDER_CENTRED)) mark.set(t.left + g - 2, t.top + h / 2, kGrooveDark), mark.set(t.left + g - 2, t.top + h / 2 + 1, kGrooveDark);
+    if (has(SLIDER_CENTRED))
+      mark.set(t.left + g - 2, t.top + h / 2, kGrooveDark), mark.set(t.left + g - 2, t.top + h / 2 + 1, kGrooveDark);
     valueRect.right += 3;
-    restoreBackground(back, valueRect);
+    valueTextRect = valueTextArea(back, false);
+    restoreBackground(back, valueTextRect);
     SkinBitmap::drawString(back, t.left + valueOffsetX, t.top - valueOffsetY, valueTextY());
   } else if (axes == 3) {
     drawGroove(back, t.left + knobX + g, t.top, t.left + knobX + g, t.bottom);
@@ -341,7 +373,9 @@ void JSlider::paint(SurfaceHandle surface) {
   SkinBitmap::drawString(back, t.left + captionOffsetX, t.top - captionOffsetY, caption);
   if (!has(SLIDER_BARE)) SkinBitmap::copyArea(surface, back, redrawRect);
   if (!has(SLIDER_NO_VALUE_COPY)) {
-    if (valueRect.right != 0) SkinBitmap::copyArea(surface, back, valueRect);
+    // Grooved sliders copy their value text's whole area; the pad copies its value box.
+    const bool grooveText = has(SLIDER_GROOVE) && !has(SLIDER_PAD) && (axes == 1 || axes == 2);
+    if (valueRect.right != 0) SkinBitmap::copyArea(surface, back, grooveText ? valueTextRect : valueRect);
     if (value2Rect.right != 0) SkinBitmap::copyArea(surface, back, value2Rect);
   }
   // The caption lies outside the redraw area.
@@ -395,7 +429,8 @@ bool JSlider::onMouse(WindowHandle window, std::uint16_t message, WParam wParam,
   const Rect& t = trackRect;
   const bool two = has(SLIDER_TWO_KNOBS);
   const bool onFirst = onKnobAt(t.left + knobX, t.top + knobY, x, y);
-  const bool onSecond = vertical() ? onKnobAt(t.left + knobX, t.top + knob2Y, x, y) : onKnobAt(t.left + knob2X, t.top + knobY, x, y);
+  const bool onSecond =
+      vertical() ? onKnobAt(t.left + knobX, t.top + knob2Y, x, y) : onKnobAt(t.left + knob2X, t.top + knobY, x, y);
   switch (message) {
     case WM_LBUTTONDOWN:
       if (onFirst) {

@@ -62,6 +62,9 @@ class JSlider : public JElement {
   Rect redrawRect;
   Rect valueRect;
   Rect value2Rect;
+  // The area a grooved slider restores and copies for its value text: valueRect, widened to the
+  // widest text the slider can show in the surface's font, so that no value is ever cut off.
+  Rect valueTextRect;
   std::uint32_t styleFlags = 0;
   std::int32_t axes = 0;  // 1 horizontal, 2 vertical, 3 both
   std::int32_t dragKnob = 0;
@@ -80,6 +83,9 @@ class JSlider : public JElement {
   void clampKnobs();
   void computeRedrawRect();
   void paintGroove();
+  int shownForX(int position) const;
+  int shownForY(int position) const;
+  Rect valueTextArea(SurfaceHandle surface, bool horizontal) const;
   void paintFreeValues();
   bool drag(WindowHandle window, int x, int y);
 };

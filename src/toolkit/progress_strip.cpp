@@ -44,8 +44,7 @@ void ProgressStrip::advance(std::int32_t n) {
         lastCell = shown;
         const int x = stripRect.left + shown * cell->width;
         cell->drawKeyed(registry->backSurface, x, stripRect.top, 0, 0);
-        SkinBitmap::copyArea(surface, registry->backSurface,
-                             {x, stripRect.top, x + cell->width - 1, stripRect.bottom});
+        SkinBitmap::copyArea(surface, registry->backSurface, {x, stripRect.top, x + cell->width - 1, stripRect.bottom});
       }
       step = std::min(step + 1, total - 1);
     }

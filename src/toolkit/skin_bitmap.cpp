@@ -155,8 +155,8 @@ void SkinBitmap::drawString(SurfaceHandle surface, int x, int y, const char* tex
 }
 
 void SkinBitmap::copyArea(SurfaceHandle destination, SurfaceHandle source, const Rect& rect) {
-  platform::blockCopy(destination, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, source, rect.left,
-                      rect.top);
+  platform::blockCopy(destination, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, source,
+                      rect.left, rect.top);
 }
 
 }  // namespace lumendrift

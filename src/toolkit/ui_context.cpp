@@ -35,7 +35,9 @@ UiContext::UiContext(ElementRegistry* target, InstanceHandle instance, OwnerSlot
   std::srand(platform::tickCount());
 }
 
-FontHandle UiContext::createFont(int height, bool underline) { return platform::createFont(height, underline, kFontFace); }
+FontHandle UiContext::createFont(int height, bool underline) {
+  return platform::createFont(height, underline, kFontFace);
+}
 
 void UiContext::setUpDialog(WindowHandle window, std::uint32_t skinNumber, std::uint32_t cursorNumber,
                             const Rect* hintRect) {

@@ -6,22 +6,26 @@
 #include <sstream>
 
 #include "cli_run.h"
-#include "fresh_registry.h"
+#include "effect/pass_table.h"
 #include "effect/render_driver.h"
 #include "effect/render_setup.h"
 #include "effect/working_buffers.h"
 #include "fixture_files.h"
+#include "fresh_registry.h"
 #include "image_io/atomic_output.h"
 #include "image_io/image_file.h"
 #include "presets/builtin_presets.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
+#include "support/pixel_comparison.h"
 #include "temp_folder.h"
 
 namespace lumendrift {
 namespace {
 
 using testing::CliRun;
+using testing::PixelLayout;
+using testing::samePixels;
 using testing::TempFolder;
 
 CliRun lumendrift(const std::vector<std::string>& arguments) { return testing::runProgram(LUMENDRIFT_CLI, arguments); }
@@ -43,9 +47,8 @@ Image makePicture(int32_t width, int32_t height, int32_t channels = 3) {
 }
 
 void writeImageFile(const std::string& path, const Image& image) {
-  const ImageStatus status = writeFileAtomically(path, [&](int fd) {
-    return writeImage(fd, image, *formatForFileName(path), WriteOptions{95}, path);
-  });
+  const ImageStatus status = writeFileAtomically(
+      path, [&](int fd) { return writeImage(fd, image, *formatForFileName(path), WriteOptions{95}, path); });
   if (status) throw std::runtime_error(status->message);
 }
 
@@ -96,8 +99,11 @@ class CliFiles : public ::testing::Test {
     const std::string text = "this is not a picture\n";
     testing::writeBytes(folder / "text.png", {text.begin(), text.end()});
     testing::writeBytes(folder / "empty.png", {});
-    testing::writeJpegFixture(folder / "cmyk.jpg", {.width = 8, .height = 8, .components = 4, .colourSpace = 4 /* JCS_CMYK */,
-                                                 .samples = std::vector<uint8_t>(256, 40)});
+    testing::writeJpegFixture(folder / "cmyk.jpg", {.width = 8,
+                                                    .height = 8,
+                                                    .components = 4,
+                                                    .colourSpace = 4 /* JCS_CMYK */,
+                                                    .samples = std::vector<uint8_t>(256, 40)});
     writeImageFile(folder / "small-mask.png", greyImage(20, 10, [](int32_t, int32_t) { return uint8_t(255); }));
     writeImageFile(folder / "colour-mask.png", makePicture(40, 30));
     std::filesystem::create_directory(folder.path() / "sub");
@@ -107,7 +113,8 @@ class CliFiles : public ::testing::Test {
   // Replaces {d} by the folder.
   std::vector<std::string> expand(std::vector<std::string> arguments) const {
     for (std::string& argument : arguments)
-      for (size_t at; (at = argument.find("{d}")) != std::string::npos;) argument.replace(at, 3, folder.path().string());
+      for (size_t at; (at = argument.find("{d}")) != std::string::npos;)
+        argument.replace(at, 3, folder.path().string());
     return arguments;
   }
 
@@ -124,48 +131,91 @@ struct FailureCase {
 
 TEST_F(CliFiles, FailuresSayWhatIsWrongInOneLineAndLeaveNoFile) {
   const FailureCase cases[] = {
-      {"missing input", {"apply", "{d}/missing.png", "{d}/out.png"}, 1,
+      {"missing input",
+       {"apply", "{d}/missing.png", "{d}/out.png"},
+       1,
        "'{d}/missing.png': cannot open: No such file or directory"},
       {"input is a folder", {"apply", "{d}/sub", "{d}/out.png"}, 1, "'{d}/sub': cannot read: Is a directory"},
-      {"text file named .png", {"apply", "{d}/text.png", "{d}/out.png"}, 1, "'{d}/text.png': not a PNG, JPEG or TIFF image"},
+      {"text file named .png",
+       {"apply", "{d}/text.png", "{d}/out.png"},
+       1,
+       "'{d}/text.png': not a PNG, JPEG or TIFF image"},
       {"empty file", {"apply", "{d}/empty.png", "{d}/out.png"}, 1, "'{d}/empty.png': the file is empty"},
       {"PNG cut in half", {"apply", "{d}/half.png", "{d}/out.png"}, 1, "'{d}/half.png': the PNG file is truncated"},
-      {"PNG without its end", {"apply", "{d}/no-end.png", "{d}/out.png"}, 1, "'{d}/no-end.png': the PNG file is truncated"},
+      {"PNG without its end",
+       {"apply", "{d}/no-end.png", "{d}/out.png"},
+       1,
+       "'{d}/no-end.png': the PNG file is truncated"},
       {"JPEG cut in half", {"apply", "{d}/half.jpg", "{d}/out.png"}, 1, "'{d}/half.jpg': the JPEG file is truncated"},
       {"TIFF cut in half", {"apply", "{d}/half.tif", "{d}/out.png"}, 1, "'{d}/half.tif': cannot decode the TIFF file"},
-      {"TIFF with its pixels cut short", {"apply", "{d}/cut-pixels.tif", "{d}/out.png"}, 1,
+      {"TIFF with its pixels cut short",
+       {"apply", "{d}/cut-pixels.tif", "{d}/out.png"},
+       1,
        "'{d}/cut-pixels.tif': cannot decode the TIFF file (Read error on strip 0"},
-      {"image too large", {"apply", "{d}/huge.png", "{d}/out.png"}, 1,
+      {"image too large",
+       {"apply", "{d}/huge.png", "{d}/out.png"},
+       1,
        "'{d}/huge.png': image too large (9000000 x 2 pixels; each side may be at most 8388608)"},
       {"CMYK JPEG", {"apply", "{d}/cmyk.jpg", "{d}/out.png"}, 1, "'{d}/cmyk.jpg': CMYK JPEG images are not supported"},
-      {"unknown preset", {"apply", "{d}/in.png", "{d}/out.png", "--preset", "Neon Lights"}, 2,
+      {"unknown preset",
+       {"apply", "{d}/in.png", "{d}/out.png", "--preset", "Neon Lights"},
+       2,
        "unknown preset 'Neon Lights'"},
       {"empty preset name", {"apply", "{d}/in.png", "{d}/out.png", "--preset", ""}, 2, "unknown preset ''"},
-      {"unknown field", {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius3=5"}, 2, "unknown field 'radius3' (fields: saturation,"},
-      {"seven-bit field too large", {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius1=128"}, 2,
+      {"unknown field",
+       {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius3=5"},
+       2,
+       "unknown field 'radius3' (fields: saturation,"},
+      {"seven-bit field too large",
+       {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius1=128"},
+       2,
        "field radius1: 128 is out of range (allowed: 0 to 127)"},
-      {"eight-bit field too large", {"apply", "{d}/in.png", "{d}/out.png", "--set", "BRIGHTNESS=256"}, 2,
+      {"eight-bit field too large",
+       {"apply", "{d}/in.png", "{d}/out.png", "--set", "BRIGHTNESS=256"},
+       2,
        "field brightness: 256 is out of range (allowed: 0 to 255)"},
-      {"two-bit field too large", {"apply", "{d}/in.png", "{d}/out.png", "--set", "preview=4"}, 2,
+      {"two-bit field too large",
+       {"apply", "{d}/in.png", "{d}/out.png", "--set", "preview=4"},
+       2,
        "field preview: 4 is out of range (allowed: 0 to 3)"},
-      {"negative value", {"apply", "{d}/in.png", "{d}/out.png", "--set", "sharpness1=-1"}, 2,
+      {"negative value",
+       {"apply", "{d}/in.png", "{d}/out.png", "--set", "sharpness1=-1"},
+       2,
        "field sharpness1: -1 is out of range (allowed: 0 to 127)"},
-      {"huge value", {"apply", "{d}/in.png", "{d}/out.png", "--set", "scale=99999999999999999999"}, 2, "is out of range"},
-      {"value that is no number", {"apply", "{d}/in.png", "{d}/out.png", "--set", "scale=big"}, 2,
+      {"huge value",
+       {"apply", "{d}/in.png", "{d}/out.png", "--set", "scale=99999999999999999999"},
+       2,
+       "is out of range"},
+      {"value that is no number",
+       {"apply", "{d}/in.png", "{d}/out.png", "--set", "scale=big"},
+       2,
        "field scale: 'big' is not a whole number (allowed: 0 to 127)"},
-      {"bad field after good ones", {"apply", "{d}/in.png", "{d}/out.png", "-s", "radius1=10", "-s", "depth2=1.5"}, 2,
+      {"bad field after good ones",
+       {"apply", "{d}/in.png", "{d}/out.png", "-s", "radius1=10", "-s", "depth2=1.5"},
+       2,
        "field depth2: '1.5' is not a whole number"},
-      {"no equals sign", {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius1"}, 2, "--set 'radius1': expected FIELD=VALUE"},
+      {"no equals sign",
+       {"apply", "{d}/in.png", "{d}/out.png", "--set", "radius1"},
+       2,
+       "--set 'radius1': expected FIELD=VALUE"},
       {"unknown output format", {"apply", "{d}/in.png", "{d}/out.bmp"}, 2, "'{d}/out.bmp': unknown output format"},
       {"output without extension", {"apply", "{d}/in.png", "{d}/out"}, 2, "'{d}/out': unknown output format"},
-      {"missing output folder", {"apply", "{d}/in.png", "{d}/absent/out.png"}, 1,
+      {"missing output folder",
+       {"apply", "{d}/in.png", "{d}/absent/out.png"},
+       1,
        "'{d}/absent/out.png': cannot write into '{d}/absent': No such file or directory"},
       {"output is a folder", {"apply", "{d}/in.png", "{d}/sub.png"}, 1, "'{d}/sub.png': is a folder"},
-      {"mask of another size", {"apply", "{d}/in.png", "{d}/out.png", "--mask", "{d}/small-mask.png"}, 1,
+      {"mask of another size",
+       {"apply", "{d}/in.png", "{d}/out.png", "--mask", "{d}/small-mask.png"},
+       1,
        "'{d}/small-mask.png': the mask is 20 x 10 pixels, the image 40 x 30"},
-      {"colour mask", {"apply", "{d}/in.png", "{d}/out.png", "--mask", "{d}/colour-mask.png"}, 1,
+      {"colour mask",
+       {"apply", "{d}/in.png", "{d}/out.png", "--mask", "{d}/colour-mask.png"},
+       1,
        "'{d}/colour-mask.png': the mask must be a greyscale image"},
-      {"truncated mask", {"apply", "{d}/in.png", "{d}/out.png", "--mask", "{d}/half.png"}, 1,
+      {"truncated mask",
+       {"apply", "{d}/in.png", "{d}/out.png", "--mask", "{d}/half.png"},
+       1,
        "'{d}/half.png': the PNG file is truncated"},
       {"unknown preset to show", {"presets", "show", "nope"}, 2, "unknown preset 'nope'"},
   };
@@ -289,19 +339,20 @@ TEST(CliRender, MatchesTheEngineWithTheEntrysFactorAndRunCounter) {
   auto state = std::make_unique<RenderState>();
   state->buffers = buffers.views();
   state->runCounter = 1;
-  state->passCount = 10;
+  state->passCount = kPassCount;
   std::vector<uint8_t> expected(picture.pixels.size());
-  const HostImage image{picture.pixels.data(), expected.data(), nullptr, 4, picture.width, picture.height,
-                        picture.width * 4, picture.width};
+  const HostImage image{picture.pixels.data(), expected.data(), nullptr,           4,
+                        picture.width,         picture.height,  picture.width * 4, picture.width};
   struct QuietHost final : FinalRenderHost {
     bool abortRequested() override { return false; }
     void reportProgress(int32_t, int32_t) override {}
   } host;
   ASSERT_GT(renderScaleFor(picture.width, picture.height), 1.0f);
-  ASSERT_EQ(renderFinal(*state, record.data(), image, renderScaleFor(picture.width, picture.height), host), kRenderDone);
+  ASSERT_EQ(renderFinal(*state, record.data(), image, renderScaleFor(picture.width, picture.height), host),
+            kRenderDone);
 
   ASSERT_EQ(result.channels, 4);
-  EXPECT_EQ(result.pixels, expected);
+  EXPECT_TRUE(samePixels(expected, result.pixels, PixelLayout{picture.width, 4}));
 }
 
 // Where the mask is 0 the picture stays as it was; where it is 255 it is the unmasked result.
@@ -371,10 +422,16 @@ std::vector<uint8_t> engineRender(const Image& picture, const PresetBlob& record
   auto state = std::make_unique<RenderState>();
   state->buffers = buffers.views();
   state->runCounter = 1;
-  state->passCount = 10;
+  state->passCount = kPassCount;
   std::vector<uint8_t> expected(picture.pixels.size());
-  const HostImage image{picture.pixels.data(), expected.data(), nullptr, picture.channels, picture.width,
-                        picture.height, picture.width * picture.channels, picture.width};
+  const HostImage image{picture.pixels.data(),
+                        expected.data(),
+                        nullptr,
+                        picture.channels,
+                        picture.width,
+                        picture.height,
+                        picture.width * picture.channels,
+                        picture.width};
   struct QuietHost final : FinalRenderHost {
     bool abortRequested() override { return false; }
     void reportProgress(int32_t, int32_t) override {}
@@ -390,8 +447,8 @@ TEST(CliRender, ChosenSettingBecomesLastUsedAndTheNextPlainRunUsesIt) {
   TempFolder folder;
   const Image picture = makePicture(60, 40);
   writeImageFile(folder / "in.png", picture);
-  const CliRun chosen = lumendrift({"apply", folder / "in.png", folder / "chosen.png", "--preset", "Sketch 01",
-                                    "--set", "radius1=40"});
+  const CliRun chosen =
+      lumendrift({"apply", folder / "in.png", folder / "chosen.png", "--preset", "Sketch 01", "--set", "radius1=40"});
   ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
 
   EffectSettings settings = unpackPreset(builtinPresetBlob(*findBuiltinPreset("Sketch 01")));
@@ -415,7 +472,8 @@ TEST(CliRender, ChosenSettingBecomesLastUsedAndTheNextPlainRunUsesIt) {
   const CliRun plain = lumendrift({"apply", folder / "in.png", folder / "plain.png"});
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   EXPECT_EQ(testing::readBytes(folder / "plain.png"), testing::readBytes(folder / "chosen.png"));
-  EXPECT_EQ(readImage(folder / "chosen.png").pixels, engineRender(picture, record));
+  EXPECT_TRUE(samePixels(engineRender(picture, record), readImage(folder / "chosen.png").pixels,
+                         PixelLayout{picture.width, picture.channels}));
 }
 
 // A module that cannot be loaded is one clear error, and no output is written.

@@ -1,12 +1,12 @@
 #include "fixture_files.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <algorithm>
-#include <cstring>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -46,13 +46,13 @@ void putBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 std::vector<uint8_t> makeIccProfile(const char colourSpace[4], size_t size) {
   std::vector<uint8_t> profile(size, 0);
   putBigEndian(profile, 0, uint32_t(size));
-  profile[8] = 2;                                              // version 2.1
+  profile[8] = 2;  // version 2.1
   profile[9] = 0x10;
-  std::copy_n("mntr", 4, profile.begin() + 12);                // device class
+  std::copy_n("mntr", 4, profile.begin() + 12);  // device class
   std::copy_n(colourSpace, 4, profile.begin() + 16);
-  std::copy_n("XYZ ", 4, profile.begin() + 20);                // connection space
-  std::copy_n("acsp", 4, profile.begin() + 36);                // signature
-  putBigEndian(profile, 68, 0x0000F6D6);                       // D50 illuminant
+  std::copy_n("XYZ ", 4, profile.begin() + 20);  // connection space
+  std::copy_n("acsp", 4, profile.begin() + 36);  // signature
+  putBigEndian(profile, 68, 0x0000F6D6);         // D50 illuminant
   putBigEndian(profile, 72, 0x00010000);
   putBigEndian(profile, 76, 0x0000D32D);
   for (size_t i = 132; i < size; ++i) profile[i] = uint8_t(i * 7);  // opaque padding
@@ -202,17 +202,19 @@ std::vector<uint8_t> makeDirectoryFirstTiff(uint32_t width, uint32_t height) {
   };
   constexpr uint32_t kEntries = 10, kDirectory = 8;
   constexpr uint32_t kBitsAt = kDirectory + 2 + kEntries * 12 + 4, kPixelsAt = kBitsAt + 6;
-  const Entry entries[kEntries] = {{256, 4, 1, width},      {257, 4, 1, height},    {258, 3, 3, kBitsAt},
-                                   {259, 3, 1, 1},          {262, 3, 1, 2},         {273, 4, 1, kPixelsAt},
-                                   {277, 3, 1, 3},          {278, 4, 1, height},    {279, 4, 1, width * height * 3},
+  const Entry entries[kEntries] = {{256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 3, kBitsAt},
+                                   {259, 3, 1, 1},     {262, 3, 1, 2},      {273, 4, 1, kPixelsAt},
+                                   {277, 3, 1, 3},     {278, 4, 1, height}, {279, 4, 1, width * height * 3},
                                    {284, 3, 1, 1}};
   bytes.insert(bytes.end(), {'I', 'I', 42, 0});
   put32(kDirectory);
   put16(kEntries);
   for (const Entry& e : entries) {
     put16(e.tag), put16(e.type), put32(e.count);
-    if (e.type == 3 && e.count == 1) put16(e.value), put16(0);
-    else put32(e.value);
+    if (e.type == 3 && e.count == 1)
+      put16(e.value), put16(0);
+    else
+      put32(e.value);
   }
   put32(0);  // no further directory
   put16(8), put16(8), put16(8);

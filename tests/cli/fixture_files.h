@@ -11,11 +11,11 @@ namespace lumendrift::testing {
 struct PngFixture {
   uint32_t width = 0, height = 0;
   int bitDepth = 8;
-  int colourType = 2;                  // PNG_COLOR_TYPE_*
+  int colourType = 2;  // PNG_COLOR_TYPE_*
   bool interlaced = false;
-  std::vector<uint8_t> rows{};           // the file's row bytes, 16-bit samples big-endian
-  std::vector<uint8_t> palette{};        // RGB triples
-  std::vector<uint8_t> paletteAlpha{};   // tRNS for palette entries
+  std::vector<uint8_t> rows{};          // the file's row bytes, 16-bit samples big-endian
+  std::vector<uint8_t> palette{};       // RGB triples
+  std::vector<uint8_t> paletteAlpha{};  // tRNS for palette entries
   std::vector<uint8_t> iccProfile{};
 };
 void writePngFixture(const std::string& path, const PngFixture& fixture);
@@ -24,11 +24,11 @@ struct TiffFixture {
   uint32_t width = 0, height = 0;
   uint16_t bits = 8, samplesPerPixel = 3, photometric = 2;  // PHOTOMETRIC_*
   bool separatePlanes = false;
-  uint16_t extraSample = 0xffff;       // EXTRASAMPLE_* of the sample after the colour, or none
-  bool tiled = false;                  // 16 x 16 tiles
-  uint16_t compression = 1;            // COMPRESSION_*
-  std::vector<uint16_t> samples{};       // interleaved samples, one value each
-  std::vector<uint16_t> colourMap{};     // 3 x 2^bits entries for palette images
+  uint16_t extraSample = 0xffff;      // EXTRASAMPLE_* of the sample after the colour, or none
+  bool tiled = false;                 // 16 x 16 tiles
+  uint16_t compression = 1;           // COMPRESSION_*
+  std::vector<uint16_t> samples{};    // interleaved samples, one value each
+  std::vector<uint16_t> colourMap{};  // 3 x 2^bits entries for palette images
   std::vector<uint8_t> iccProfile{};
 };
 void writeTiffFixture(const std::string& path, const TiffFixture& fixture);
@@ -36,7 +36,7 @@ void writeTiffFixture(const std::string& path, const TiffFixture& fixture);
 struct JpegFixture {
   uint32_t width = 0, height = 0;
   int components = 3;
-  int colourSpace = 2;                 // J_COLOR_SPACE of the input samples (JCS_RGB)
+  int colourSpace = 2;  // J_COLOR_SPACE of the input samples (JCS_RGB)
   std::vector<uint8_t> samples{};
   std::vector<uint8_t> iccProfile{};
 };

@@ -10,8 +10,8 @@
 #include <tiffio.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "fixture_files.h"
 #include "image_io/atomic_output.h"
@@ -95,7 +95,8 @@ TEST(ImageRoundTrip, JpegDropsAlphaAndKeepsALargeProfile) {
 
 TEST(ImageRoundTrip, NoProfileStaysNoProfile) {
   TempFolder folder;
-  for (auto [name, format] : {std::pair{"a.png", ImageFormat::png}, {"a.jpg", ImageFormat::jpeg}, {"a.tif", ImageFormat::tiff}}) {
+  for (auto [name, format] :
+       {std::pair{"a.png", ImageFormat::png}, {"a.jpg", ImageFormat::jpeg}, {"a.tif", ImageFormat::tiff}}) {
     ASSERT_EQ(writeTo(folder / name, makeImage(5, 4, 3), format), std::nullopt);
     EXPECT_TRUE(readOk(folder / name).iccProfile.empty()) << name;
   }
@@ -111,30 +112,60 @@ TEST(PngReading, GreyPaletteAndSixteenBitLayoutsBecomeEightBitRgb) {
     std::vector<std::vector<uint8_t>> firstPixels;  // x = 0, 1, ... of row 0
   };
   const Case cases[] = {
-      {"grey 8", {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY, .rows = {0, 128, 255}}, 3,
+      {"grey 8",
+       {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY, .rows = {0, 128, 255}},
+       3,
        {{0, 0, 0}, {128, 128, 128}, {255, 255, 255}}},
-      {"grey 2", {.width = 4, .height = 1, .bitDepth = 2, .colourType = PNG_COLOR_TYPE_GRAY, .rows = {0b00011011}}, 3,
+      {"grey 2",
+       {.width = 4, .height = 1, .bitDepth = 2, .colourType = PNG_COLOR_TYPE_GRAY, .rows = {0b00011011}},
+       3,
        {{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}}},
-      {"grey alpha 8", {.width = 2, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY_ALPHA, .rows = {10, 200, 250, 0}}, 4,
+      {"grey alpha 8",
+       {.width = 2, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY_ALPHA, .rows = {10, 200, 250, 0}},
+       4,
        {{10, 10, 10, 200}, {250, 250, 250, 0}}},
       {"grey 16",
-       {.width = 3, .height = 1, .bitDepth = 16, .colourType = PNG_COLOR_TYPE_GRAY, .rows = {0x00, 0x80, 0x00, 0x81, 0xff, 0xff}},
-       3, {{0, 0, 0}, {1, 1, 1}, {255, 255, 255}}},
+       {.width = 3,
+        .height = 1,
+        .bitDepth = 16,
+        .colourType = PNG_COLOR_TYPE_GRAY,
+        .rows = {0x00, 0x80, 0x00, 0x81, 0xff, 0xff}},
+       3,
+       {{0, 0, 0}, {1, 1, 1}, {255, 255, 255}}},
       {"rgb 16",
-       {.width = 1, .height = 1, .bitDepth = 16, .colourType = PNG_COLOR_TYPE_RGB, .rows = {0x7f, 0xff, 0x80, 0x80, 0x01, 0x01}},
-       3, {{127, 128, 1}}},
+       {.width = 1,
+        .height = 1,
+        .bitDepth = 16,
+        .colourType = PNG_COLOR_TYPE_RGB,
+        .rows = {0x7f, 0xff, 0x80, 0x80, 0x01, 0x01}},
+       3,
+       {{127, 128, 1}}},
       {"rgba 16",
-       {.width = 1, .height = 1, .bitDepth = 16, .colourType = PNG_COLOR_TYPE_RGB_ALPHA,
+       {.width = 1,
+        .height = 1,
+        .bitDepth = 16,
+        .colourType = PNG_COLOR_TYPE_RGB_ALPHA,
         .rows = {0, 0, 0xff, 0xff, 0x12, 0x34, 0x80, 0x00}},
-       4, {{0, 255, 18, 128}}},
+       4,
+       {{0, 255, 18, 128}}},
       {"palette",
-       {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_PALETTE, .rows = {2, 0, 1},
+       {.width = 3,
+        .height = 1,
+        .colourType = PNG_COLOR_TYPE_PALETTE,
+        .rows = {2, 0, 1},
         .palette = {10, 20, 30, 40, 50, 60, 70, 80, 90}},
-       3, {{70, 80, 90}, {10, 20, 30}, {40, 50, 60}}},
+       3,
+       {{70, 80, 90}, {10, 20, 30}, {40, 50, 60}}},
       {"palette 4-bit with alpha",
-       {.width = 2, .height = 1, .bitDepth = 4, .colourType = PNG_COLOR_TYPE_PALETTE, .rows = {0x10},
-        .palette = {1, 2, 3, 4, 5, 6}, .paletteAlpha = {255, 9}},
-       4, {{4, 5, 6, 9}, {1, 2, 3, 255}}},
+       {.width = 2,
+        .height = 1,
+        .bitDepth = 4,
+        .colourType = PNG_COLOR_TYPE_PALETTE,
+        .rows = {0x10},
+        .palette = {1, 2, 3, 4, 5, 6},
+        .paletteAlpha = {255, 9}},
+       4,
+       {{4, 5, 6, 9}, {1, 2, 3, 255}}},
   };
   for (const Case& c : cases) {
     const std::string path = folder / "f.png";
@@ -142,7 +173,8 @@ TEST(PngReading, GreyPaletteAndSixteenBitLayoutsBecomeEightBitRgb) {
     const Image image = readOk(path);
     ASSERT_EQ(image.channels, c.channels) << c.name;
     ASSERT_EQ(image.width, int32_t(c.fixture.width)) << c.name;
-    for (size_t x = 0; x < c.firstPixels.size(); ++x) EXPECT_EQ(pixel(image, int32_t(x), 0), c.firstPixels[x]) << c.name << " x=" << x;
+    for (size_t x = 0; x < c.firstPixels.size(); ++x)
+      EXPECT_EQ(pixel(image, int32_t(x), 0), c.firstPixels[x]) << c.name << " x=" << x;
   }
 }
 
@@ -203,9 +235,15 @@ TEST(TiffReading, LayoutsOfTheSamePictureReadTheSame) {
       {"extra sample that is not alpha", 8, 4, false, false, COMPRESSION_NONE, EXTRASAMPLE_UNSPECIFIED},
   };
   for (const Case& c : cases) {
-    const testing::TiffFixture fixture{.width = kWidth, .height = kHeight, .bits = c.bits, .samplesPerPixel = c.spp,
-                                       .photometric = PHOTOMETRIC_RGB, .separatePlanes = c.separate,
-                                       .extraSample = c.extra, .tiled = c.tiled, .compression = c.compression,
+    const testing::TiffFixture fixture{.width = kWidth,
+                                       .height = kHeight,
+                                       .bits = c.bits,
+                                       .samplesPerPixel = c.spp,
+                                       .photometric = PHOTOMETRIC_RGB,
+                                       .separatePlanes = c.separate,
+                                       .extraSample = c.extra,
+                                       .tiled = c.tiled,
+                                       .compression = c.compression,
                                        .samples = samples(c.spp, c.bits == 16)};
     testing::writeTiffFixture(folder / "f.tif", fixture);
     const Image image = readOk(folder / "f.tif");
@@ -232,8 +270,12 @@ TEST(TiffReading, GreyPaletteAndPremultipliedPixels) {
   std::vector<uint16_t> map4(3 * 16, 0);
   map4[3] = 65535, map4[16 + 3] = 32896, map4[32 + 3] = 257;  // entry 3: (255, 128, 1)
   auto tiff = [](uint32_t width, uint16_t bits, uint16_t spp, uint16_t photometric, std::vector<uint16_t> samples) {
-    return testing::TiffFixture{.width = width, .height = 1, .bits = bits, .samplesPerPixel = spp,
-                                .photometric = photometric, .samples = std::move(samples)};
+    return testing::TiffFixture{.width = width,
+                                .height = 1,
+                                .bits = bits,
+                                .samplesPerPixel = spp,
+                                .photometric = photometric,
+                                .samples = std::move(samples)};
   };
   testing::TiffFixture greyAlpha = tiff(1, 8, 2, PHOTOMETRIC_MINISBLACK, {40, 90});
   greyAlpha.extraSample = EXTRASAMPLE_UNASSALPHA;
@@ -256,7 +298,8 @@ TEST(TiffReading, GreyPaletteAndPremultipliedPixels) {
   for (const Case& c : cases) {
     testing::writeTiffFixture(folder / "f.tif", c.fixture);
     const Image image = readOk(folder / "f.tif");
-    for (size_t x = 0; x < c.pixels.size(); ++x) EXPECT_EQ(pixel(image, int32_t(x), 0), c.pixels[x]) << c.name << " x=" << x;
+    for (size_t x = 0; x < c.pixels.size(); ++x)
+      EXPECT_EQ(pixel(image, int32_t(x), 0), c.pixels[x]) << c.name << " x=" << x;
   }
 }
 
@@ -268,9 +311,12 @@ TEST(TiffReading, UnsupportedKindsAreNamed) {
     const char* message;
   };
   const Case cases[] = {
-      {"cmyk", {.width = 1, .height = 1, .samplesPerPixel = 4, .photometric = PHOTOMETRIC_SEPARATED, .samples = {1, 2, 3, 4}},
+      {"cmyk",
+       {.width = 1, .height = 1, .samplesPerPixel = 4, .photometric = PHOTOMETRIC_SEPARATED, .samples = {1, 2, 3, 4}},
        "CMYK TIFF images are not supported"},
-      {"4-bit rgb", {.width = 1, .height = 1, .bits = 4, .samples = {1, 2, 3}}, "4-bit RGB TIFF images are not supported"},
+      {"4-bit rgb",
+       {.width = 1, .height = 1, .bits = 4, .samples = {1, 2, 3}},
+       "4-bit RGB TIFF images are not supported"},
   };
   for (const Case& c : cases) {
     testing::writeTiffFixture(folder / "f.tif", c.fixture);
@@ -282,15 +328,19 @@ TEST(TiffReading, UnsupportedKindsAreNamed) {
 
 TEST(JpegReading, GreyBecomesRgbAndCmykIsRefused) {
   TempFolder folder;
-  testing::writeJpegFixture(folder / "grey.jpg", {.width = 8, .height = 8, .components = 1, .colourSpace = JCS_GRAYSCALE,
-                                                 .samples = std::vector<uint8_t>(64, 90)});
+  testing::writeJpegFixture(folder / "grey.jpg", {.width = 8,
+                                                  .height = 8,
+                                                  .components = 1,
+                                                  .colourSpace = JCS_GRAYSCALE,
+                                                  .samples = std::vector<uint8_t>(64, 90)});
   const Image grey = readOk(folder / "grey.jpg");
   EXPECT_EQ(grey.channels, 3);
   EXPECT_TRUE(isGrey(grey));
   EXPECT_NEAR(grey.pixels[0], 90, 1);
 
-  testing::writeJpegFixture(folder / "cmyk.jpg", {.width = 8, .height = 8, .components = 4, .colourSpace = JCS_CMYK,
-                                                 .samples = std::vector<uint8_t>(256, 40)});
+  testing::writeJpegFixture(
+      folder / "cmyk.jpg",
+      {.width = 8, .height = 8, .components = 4, .colourSpace = JCS_CMYK, .samples = std::vector<uint8_t>(256, 40)});
   const ImageResult<Image> cmyk = readImageFile(folder / "cmyk.jpg");
   ASSERT_FALSE(cmyk.ok());
   EXPECT_NE(cmyk.error().message.find("CMYK JPEG images are not supported"), std::string::npos);

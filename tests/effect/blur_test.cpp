@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pixel_comparison.h"
+#include "support/pixel_comparison.h"
 
 namespace lumendrift::reference {
 namespace {

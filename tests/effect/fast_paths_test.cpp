@@ -14,9 +14,9 @@
 #include "effect/render_workers.h"
 #include "effect/tone_step.h"
 #include "effect/tone_table.h"
-#include "pixel_comparison.h"
 #include "reference_blur.h"
 #include "simd_levels.h"
+#include "support/pixel_comparison.h"
 #include "test_image.h"
 
 namespace lumendrift::testing {

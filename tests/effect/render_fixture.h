@@ -14,10 +14,10 @@
 #include "effect/render_driver.h"
 #include "effect/render_state.h"
 #include "effect/working_buffers.h"
-#include "pixel_comparison.h"
 #include "presets/builtin_presets.h"
 #include "presets/preset_blob.h"
 #include "reference_renderer.h"
+#include "support/pixel_comparison.h"
 #include "test_image.h"
 
 namespace lumendrift::testing {

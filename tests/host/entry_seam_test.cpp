@@ -5,12 +5,15 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "effect/effect_tables.h"
 #include "engine_render.h"
-#include "host/filter_dialog_step.h"
 #include "host/abi/host_constants.h"
+#include "host/about_request.h"
+#include "host/filter_dialog_step.h"
 #include "host/plugin_state.h"
+#include "platform/portable/message_box_script.h"
 #include "plugin_under_test.h"
 #include "presets/builtin_presets.h"
 #include "presets/preset_blob.h"
@@ -79,21 +82,63 @@ TEST_F(EntrySeam, TheDialogSeesTheRunLinkedUpAndItsSettingIsRenderedAndSaved) {
   host.platform.hwnd = 0x1234;
   ASSERT_EQ(host.runFilter(true).proceed, noErr);
   EXPECT_EQ(pluginState().dialogContext, nullptr);
-  EXPECT_EQ(host.output, engineRender(host.delivered(), chosen.data(), host.lastRunCounter(), 1.0f));
+  EXPECT_TRUE(sameOutput(host.delivered(), engineRender(host.delivered(), chosen.data(), host.lastRunCounter(), 1.0f),
+                         host.output));
   EXPECT_EQ(readSetting("Last Used"), chosen);
 }
 
-TEST_F(EntrySeam, ACancelledOrFailedDialogRendersNothingAndSavesNothing) {
-  for (int16_t dialogResult : {userCanceledErr, memFullErr}) {
-    dialogBehaviour = [dialogResult](FilterDialogRun&) { return dialogResult; };
+TEST_F(EntrySeam, ACancelledFailedOrMissingDialogRendersNothingAndSavesNothing) {
+  struct Case {
+    int16_t dialogResult;
+    int16_t runResult;
+    bool toldTheUser;
+  };
+  // A dialog the platform could not create is a cancelled run, after a word to the user.
+  for (const Case c : {Case{userCanceledErr, userCanceledErr, false}, Case{memFullErr, memFullErr, false},
+                       Case{kStepWithoutDialog, userCanceledErr, true}}) {
+    std::vector<MessageBoxRequest> boxes;
+    const MessageBoxResponder previous = setMessageBoxResponder([&boxes](const MessageBoxRequest& box) {
+      boxes.push_back(box);
+      return IDOK;
+    });
+    setMessageBoxEcho(false);
+    dialogBehaviour = [&c](FilterDialogRun&) { return c.dialogResult; };
     TestHost host(pluginEntry(), makePicture(16, 16));
-    EXPECT_EQ(host.runFilter(true).proceed, dialogResult);
+    host.platform.hwnd = 0x4321;
+    EXPECT_EQ(host.runFilter(true).proceed, c.runResult) << c.dialogResult;
+    setMessageBoxResponder(previous);
+    setMessageBoxEcho(true);
+
     EXPECT_EQ(std::count(host.output.begin(), host.output.end(), kUntouched),
               static_cast<std::ptrdiff_t>(host.output.size()));
     EXPECT_EQ(host.record.inRect.right, 16);
     EXPECT_EQ(host.writersOpened, 0);
     EXPECT_EQ(readSetting("Last Used"), std::nullopt);
+    ASSERT_EQ(boxes.size(), c.toldTheUser ? 1u : 0u) << c.dialogResult;
+    if (c.toldTheUser) {
+      EXPECT_EQ(boxes[0].text, "E");
+      EXPECT_FALSE(boxes[0].hasCaption);
+      EXPECT_EQ(boxes[0].style, MB_OK);
+      EXPECT_EQ(boxes[0].owner, reinterpret_cast<WindowHandle>(intptr_t{0x4321}));
+    }
   }
+}
+
+// The about request shows the installed box over the window of the about record's platform
+// data, and answers 0 whatever happens; without platform data the box has no owner.
+TEST_F(EntrySeam, TheAboutRequestShowsTheBoxOverTheHostWindow) {
+  static std::vector<WindowHandle> owners;
+  owners.clear();
+  setAboutBoxStep([](InstanceHandle, WindowHandle owner) { owners.push_back(owner); });
+  TestHost host(pluginEntry(), makePicture(8, 8));
+  host.platform.hwnd = 0x5678;
+  EXPECT_EQ(host.about(), noErr);
+  host.aboutRecord.platformData = nullptr;
+  EXPECT_EQ(host.about(), noErr);
+  setAboutBoxStep(nullptr);
+  EXPECT_EQ(host.about(), noErr);  // no box installed: nothing to show
+  EXPECT_EQ(owners, (std::vector<WindowHandle>{reinterpret_cast<WindowHandle>(intptr_t{0x5678}), nullptr}));
+  EXPECT_EQ(dialogRuns, 0);
 }
 
 TEST_F(EntrySeam, NoExceptionLeavesTheEntry) {

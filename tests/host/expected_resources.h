@@ -53,8 +53,8 @@ inline std::vector<uint8_t> expectedPropertyList(const char (&entryKey)[5], cons
   pipl.property("vers", ResourceBytes().u32(0x00040000), 4);
   pipl.property(entryKey, ResourceBytes().chars("ENTRYPOINT").u8(0), 12);
   pipl.property("mode", ResourceBytes().u8(0x10).u8(0x00).u16(0), 4);
-  pipl.property("hstm", ResourceBytes().u32(0).code("wmtb").code("wmtb").u16(16000).chars(domain + "/Lumendrift1.71").u8(0),
-                52);
+  pipl.property(
+      "hstm", ResourceBytes().u32(0).code("wmtb").code("wmtb").u16(16000).chars(domain + "/Lumendrift1.71").u8(0), 52);
   pipl.property("enbl", ResourceBytes().chars("in (PSHOP_ImageMode,RGBMode)").zeros(4), 32);
   ResourceBytes cases;
   for (uint32_t flags : {0x07, 0x0F, 0x0F, 0x07, 0x0F, 0x07, 0x0F}) cases.u8(1).u8(1).u8(flags).u8(0);

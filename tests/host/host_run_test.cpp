@@ -52,7 +52,10 @@ class HostRun : public ::testing::Test {
 
 TEST_F(HostRun, RequestsWithoutWorkAnswerZero) {
   TestHost host(pluginEntry(), makePicture(8, 8));
+#if !defined(_WIN32)
+  // The Windows file shows a real box that someone must close: the display test does.
   EXPECT_EQ(host.about(), noErr);
+#endif
   EXPECT_EQ(host.send(filterSelectorPrepare), noErr);
   EXPECT_EQ(host.send(77), noErr);
   EXPECT_EQ(host.send(filterSelectorFinish), noErr);
@@ -64,7 +67,7 @@ TEST_F(HostRun, AFirstRunRendersTheFirstBuiltInPresetAndSavesIt) {
   ASSERT_EQ(host.runFilter(), kSucceeded);
 
   const std::vector<uint8_t> first = blobOf("CRAYON_SOFT");
-  EXPECT_EQ(host.output, engineOutput(host, first));
+  EXPECT_TRUE(sameOutput(host.delivered(), engineOutput(host, first), host.output));
   EXPECT_TRUE(isEmpty(host.record.inRect) && isEmpty(host.record.outRect) && isEmpty(host.record.maskRect));
   ASSERT_FALSE(host.progress.empty());
   EXPECT_EQ(host.progress.front(), std::make_pair(31, 48));
@@ -98,7 +101,7 @@ TEST_F(HostRun, AValidScriptedRecordIsRenderedAndBecomesLastUsed) {
   host.setScriptedRecord(scripted.data());
 
   ASSERT_EQ(host.runFilter(), kSucceeded);
-  EXPECT_EQ(host.output, engineOutput(host, scripted));
+  EXPECT_TRUE(sameOutput(host.delivered(), engineOutput(host, scripted), host.output));
   EXPECT_EQ(host.readersOpened, 1);
   EXPECT_EQ(host.liveHandles(), 1u);  // the given descriptor was disposed of, the new one is the host's
   EXPECT_EQ(readSetting("Last Used"), savedForm(scripted));
@@ -123,7 +126,7 @@ TEST_F(HostRun, AScriptedRecordWithAWrongChecksumIsIgnored) {
   TestHost host(pluginEntry(), makePicture(32, 40));
   host.setScriptedRecord(damaged.data());
   ASSERT_EQ(host.runFilter(), kSucceeded);
-  EXPECT_EQ(host.output, engineOutput(host, stored));
+  EXPECT_TRUE(sameOutput(host.delivered(), engineOutput(host, stored), host.output));
   EXPECT_EQ(readSetting("Last Used"), stored);
 }
 
@@ -145,7 +148,7 @@ TEST_F(HostRun, AVersionOneScriptedRecordIsStoredWithoutColorizeMode) {
   // The next run starts from it and saves it in the current format.
   TestHost host(pluginEntry(), makePicture(32, 40));
   ASSERT_EQ(host.runFilter(), kSucceeded);
-  EXPECT_EQ(host.output, engineOutput(host, upgraded));
+  EXPECT_TRUE(sameOutput(host.delivered(), engineOutput(host, upgraded), host.output));
   EXPECT_EQ(readSetting("Last Used"), savedForm(upgraded));
 }
 
@@ -225,7 +228,7 @@ TEST_F(HostRun, LayersWithEditableTransparencyAreFilteredWithFourPlanes) {
   host.record.filterCase = filterCaseEditableTransparencyNoSelection;
   ASSERT_EQ(host.runFilter(), kSucceeded);
   ASSERT_EQ(host.deliveredPlanes(), 4);
-  EXPECT_EQ(host.output, engineOutput(host, blobOf("CRAYON_SOFT")));
+  EXPECT_TRUE(sameOutput(host.delivered(), engineOutput(host, blobOf("CRAYON_SOFT")), host.output));
 }
 
 TEST_F(HostRun, TheRenderFactorFollowsTheLongerSide) {
@@ -239,7 +242,8 @@ TEST_F(HostRun, TheRenderFactorFollowsTheLongerSide) {
     TestHost host(pluginEntry(), makePicture(c.width, c.height));
     host.setScriptedRecord(quick.data());
     ASSERT_EQ(host.runFilter(), kSucceeded);
-    EXPECT_EQ(host.output, engineOutput(host, quick, c.factor)) << c.width << " x " << c.height;
+    EXPECT_TRUE(sameOutput(host.delivered(), engineOutput(host, quick, c.factor), host.output))
+        << c.width << " x " << c.height;
     if (c.factor != 1.0f) {
       EXPECT_NE(host.output, engineOutput(host, quick, 1.0f)) << "the factor makes no difference";
     }
@@ -251,13 +255,13 @@ TEST_F(HostRun, ARepeatedRunWithoutParametersRendersTheLastUsedSetting) {
   {
     TestHost first(pluginEntry(), makePicture(30, 30));
     first.setScriptedRecord(chosen.data());
-    ASSERT_EQ(first.runFilter(true), kSucceeded);
-    EXPECT_EQ(first.output, engineOutput(first, chosen));
+    ASSERT_EQ(first.runFilter(), kSucceeded);
+    EXPECT_TRUE(sameOutput(first.delivered(), engineOutput(first, chosen), first.output));
   }
   // The host repeats the filter: no parameters request, no scripting parameters.
   TestHost again(pluginEntry(), makePicture(30, 30, 3, false, 5));
   ASSERT_EQ(again.runFilter(), kSucceeded);
-  EXPECT_EQ(again.output, engineOutput(again, chosen));
+  EXPECT_TRUE(sameOutput(again.delivered(), engineOutput(again, chosen), again.output));
   EXPECT_EQ(readSetting("Last Used"), chosen);
 }
 

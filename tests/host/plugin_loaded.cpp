@@ -51,7 +51,8 @@ void removeRegistryFile() {
 
 const char* registryFile() {
   if (registryPath[0] == '\0') {
-    std::snprintf(registryPath, sizeof registryPath, "/tmp/lumendrift-plugin-test-%d.sqlite3", static_cast<int>(getpid()));
+    std::snprintf(registryPath, sizeof registryPath, "/tmp/lumendrift-plugin-test-%d.sqlite3",
+                  static_cast<int>(getpid()));
     std::atexit(removeRegistryFile);
   }
   return registryPath;

@@ -114,7 +114,11 @@ TEST_F(SettingsStoreTest, TheStartSettingComesFromTheScriptLastUsedTheFirstValue
        withoutColorizeMode(versionOne("SKETCH_04")),
        {},
        withoutColorizeMode(versionOne("SKETCH_04"))},
-      {"a damaged script", {{"Last Used", blobOf("GLOW_50")}}, damaged(blobOf("SHAGGY")), blobOf("GLOW_50"), {},
+      {"a damaged script",
+       {{"Last Used", blobOf("GLOW_50")}},
+       damaged(blobOf("SHAGGY")),
+       blobOf("GLOW_50"),
+       {},
        blobOf("GLOW_50")},
   };
   for (const Case& c : cases) {
@@ -151,7 +155,8 @@ TEST_F(SettingsStoreTest, ScriptedIntegersArePlacedInTheOrderTheHostDeliversThem
   std::vector<DescriptorItem> items = host.descriptorItems();
   for (DescriptorItem& item : items) item.key = 0x6B6B3030u + 15 - (item.key - 0x6B6B3030u);
   host.disposeHandle(host.descriptorParameters.descriptor);
-  host.descriptorParameters.descriptor = host.newHandle(static_cast<int32_t>(4 + items.size() * sizeof(DescriptorItem)));
+  host.descriptorParameters.descriptor =
+      host.newHandle(static_cast<int32_t>(4 + items.size() * sizeof(DescriptorItem)));
   const auto count = static_cast<uint32_t>(items.size());
   std::memcpy(*host.descriptorParameters.descriptor, &count, 4);
   std::memcpy(*host.descriptorParameters.descriptor + 4, items.data(), items.size() * sizeof(DescriptorItem));
@@ -216,7 +221,7 @@ TEST_F(SettingsStoreTest, LoadingAListEntryTakesTheRegistryValueOfThatIndex) {
   EXPECT_EQ(loadPresetEntry(*store, 2), 1);
   EXPECT_EQ(currentOf(*store), withoutColorizeMode(versionOne("SKETCH_05")));
   EXPECT_EQ(renderState->settings[colorizeMode], 0);
-  EXPECT_EQ(renderState->settings[depth1], 100);  // unpacked into the render state
+  EXPECT_EQ(renderState->settings[depth1], 100);             // unpacked into the render state
   EXPECT_EQ(readSetting("Gamma"), versionOne("SKETCH_05"));  // the upgrade is not written back
 
   EXPECT_EQ(loadPresetEntry(*store, 1), 1);

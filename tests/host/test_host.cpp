@@ -147,7 +147,7 @@ TestHost::TestHost(PluginEntryProc entry, HostPicture image) : picture(std::move
 
 TestHost::~TestHost() {
   for (Handle handle : live_) {
-    delete[] *handle;
+    delete[] * handle;
     delete handle;
   }
 }
@@ -164,7 +164,7 @@ void TestHost::disposeHandle(Handle handle) {
     ++badDisposals;
     return;
   }
-  delete[] *handle;
+  delete[] * handle;
   delete handle;
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/abi/about_record.h"
-#include "host/entry.h"
 #include "host/abi/filter_record.h"
+#include "host/entry.h"
 #include "host_picture.h"
 
 namespace lumendrift::testing {

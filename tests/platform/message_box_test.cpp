@@ -27,8 +27,12 @@ TEST(MessageBox, WithoutAScriptTheMostCautiousButtonAnswers) {
   struct Case {
     uint32_t style;
     int32_t answer;
-  } cases[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO | MB_ICONWARNING, IDNO},
-               {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}};
+  } cases[] = {{MB_OK, IDOK},
+               {MB_OKCANCEL, IDCANCEL},
+               {MB_YESNO | MB_ICONWARNING, IDNO},
+               {MB_YESNOCANCEL, IDCANCEL},
+               {MB_RETRYCANCEL, IDCANCEL},
+               {MB_ABORTRETRYIGNORE, IDABORT}};
   for (const Case& c : cases) EXPECT_EQ(showMessageBox(nullptr, "E", nullptr, c.style), c.answer) << c.style;
   setMessageBoxEcho(true);
 }

@@ -76,7 +76,10 @@ TEST_F(RegistryStoreTest, TheDatabaseFollowsTheEnvironment) {
   EXPECT_EQ(defaultRegistryDatabasePath(), "/tmp/config-home/kestborn/registry.sqlite3");
   setenv("LUMENDRIFT_REGISTRY", "/elsewhere/settings.db", 1);
   EXPECT_EQ(defaultRegistryDatabasePath(), "/elsewhere/settings.db");
-  if (saved != nullptr) setenv("LUMENDRIFT_REGISTRY", savedValue.c_str(), 1); else unsetenv("LUMENDRIFT_REGISTRY");
+  if (saved != nullptr)
+    setenv("LUMENDRIFT_REGISTRY", savedValue.c_str(), 1);
+  else
+    unsetenv("LUMENDRIFT_REGISTRY");
 }
 
 TEST_F(RegistryStoreTest, ValuesOutliveTheProcessAndItsFolderIsMade) {
@@ -146,7 +149,8 @@ TEST_F(RegistryStoreTest, AProcessKilledWhileWritingLosesNothingItHadWritten) {
 // As on Windows: values in the order they were made, subkeys by their upper-cased names.
 TEST_F(RegistryStoreTest, ValuesEnumerateInCreationOrderAndSubkeysByUpperCasedName) {
   ASSERT_TRUE(useRegistryDatabase(":memory:"));
-  for (const char* name : {"Gamma", "Alpha", "Beta", "Gamma", "Delta"}) ASSERT_EQ(write(name, payload(0)), ERROR_SUCCESS);
+  for (const char* name : {"Gamma", "Alpha", "Beta", "Gamma", "Delta"})
+    ASSERT_EQ(write(name, payload(0)), ERROR_SUCCESS);
   RegistryKey key = nullptr;
   ASSERT_EQ(registryCreateKey(registryRoot(RegistryRoot::currentUser), kKey, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
   ASSERT_EQ(registryDeleteValue(key, "Alpha"), ERROR_SUCCESS);
@@ -198,9 +202,9 @@ TEST_F(RegistryStoreTest, ClosedAndForeignHandlesAreRefused) {
   EXPECT_EQ(registryOpenKey(nullptr, "Software", KEY_READ, &key), ERROR_INVALID_HANDLE);
   EXPECT_EQ(registryCreateKey(registryRoot(RegistryRoot::currentUser), "Software\\\\Twice", KEY_ALL_ACCESS, &key),
             ERROR_BAD_PATHNAME);
-  EXPECT_EQ(registryCreateKey(registryRoot(RegistryRoot::currentUser), std::string(256, 'k').c_str(), KEY_ALL_ACCESS,
-                              &key),
-            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(
+      registryCreateKey(registryRoot(RegistryRoot::currentUser), std::string(256, 'k').c_str(), KEY_ALL_ACCESS, &key),
+      ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace

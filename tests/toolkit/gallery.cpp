@@ -12,6 +12,7 @@
 #include <string>
 
 #include "artwork/portable_artwork.h"
+#include "gallery_digests.h"
 #include "platform/portable/portable_ui.h"
 #include "platform/surface.h"
 #include "platform/ui_constants.h"
@@ -23,7 +24,6 @@
 #include "toolkit/progress_strip.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/ui_context.h"
-#include "gallery_digests.h"
 
 namespace {
 
@@ -101,24 +101,33 @@ Painted filterDialog(const std::string& path) {
     int position;
   };
   const SliderRow sliders[] = {
-      {{645, 481, 745, 481}, 5, left, aboveLeft, "Saturation", 62},  {{645, 81, 745, 81}, 4, left, above, "Sharpness", 35},
-      {{645, 111, 745, 111}, 4, left, above, "Line Width", 48},      {{645, 141, 745, 141}, 4, left, above, "Radius", 20},
-      {{765, 81, 865, 81}, 4, right, aboveLeft, "", 70},              {{765, 111, 865, 111}, 4, right, aboveLeft, "", 55},
-      {{765, 141, 865, 141}, 4, right, aboveLeft, "", 88},            {{645, 451, 745, 451}, 5, left, aboveLeft, "Brightness", 44},
-      {{785, 466, 885, 466}, 5, left, aboveLeft, "Scale", 50},        {{645, 171, 745, 171}, 5, left, above, "Diffusion", 50},
-      {{765, 171, 865, 171}, 5, right, aboveLeft, "", 71},            {{645, 201, 745, 201}, 0x44, left, above, "Depth", 25},
+      {{645, 481, 745, 481}, 5, left, aboveLeft, "Saturation", 62},
+      {{645, 81, 745, 81}, 4, left, above, "Sharpness", 35},
+      {{645, 111, 745, 111}, 4, left, above, "Line Width", 48},
+      {{645, 141, 745, 141}, 4, left, above, "Radius", 20},
+      {{765, 81, 865, 81}, 4, right, aboveLeft, "", 70},
+      {{765, 111, 865, 111}, 4, right, aboveLeft, "", 55},
+      {{765, 141, 865, 141}, 4, right, aboveLeft, "", 88},
+      {{645, 451, 745, 451}, 5, left, aboveLeft, "Brightness", 44},
+      {{785, 466, 885, 466}, 5, left, aboveLeft, "Scale", 50},
+      {{645, 171, 745, 171}, 5, left, above, "Diffusion", 50},
+      {{765, 171, 865, 171}, 5, right, aboveLeft, "", 71},
+      {{645, 201, 745, 201}, 0x44, left, above, "Depth", 25},
       {{765, 201, 865, 201}, 0x44, right, aboveLeft, "", 60},
   };
   JSlider* first = nullptr;
   for (const SliderRow& row : sliders) {
-    auto* s = new JSlider(&registry, 121, row.track, row.style, row.valueOffset, row.caption, row.captionOffset, "Sharpness/Intensity");
+    auto* s = new JSlider(&registry, 121, row.track, row.style, row.valueOffset, row.caption, row.captionOffset,
+                          "Sharpness/Intensity");
     s->knobX = row.position;
     if (!first) first = s;
   }
   new JSelector(&registry, {808, 564, 10, 10}, 128, 0x80158000, "Preview", 0, -3, "Preview", 2300, 0, nullptr);
-  (new JSelector(&registry, {683, 51, 22, 22}, 250, 0x801A8000, "", 0, -3, "Line Creation Mode", 2000, 0, nullptr))->cellIndex = 2;
+  (new JSelector(&registry, {683, 51, 22, 22}, 250, 0x801A8000, "", 0, -3, "Line Creation Mode", 2000, 0, nullptr))
+      ->cellIndex = 2;
   new JSelector(&registry, {803, 51, 22, 22}, 250, 0x801A8000, "", 0, -3, "Line Creation Mode", 2000, 0, nullptr);
-  (new JSelector(&registry, {655, 55, 22, 22}, 251, 0x801A8000, "", 0, -5, "Colorize Mode", 2000, 0, nullptr))->cellIndex = 2;
+  (new JSelector(&registry, {655, 55, 22, 22}, 251, 0x801A8000, "", 0, -5, "Colorize Mode", 2000, 0, nullptr))
+      ->cellIndex = 2;
   struct ButtonRow {
     Rect rect;
     std::uint32_t picture;
@@ -126,26 +135,37 @@ Painted filterDialog(const std::string& path) {
     std::uintptr_t command;
   };
   const ButtonRow buttons[] = {
-      {{753, 558, 753, 558}, 248, "Reset All Settings", 212}, {{624, 561, 624, 561}, 200, "Undo Last Operation", 191},
-      {{652, 561, 652, 561}, 201, "Redo Last Operation", 192}, {{848, 4, 848, 4}, 215, "Help/Tutorial", 215},
-      {{703, 559, 703, 559}, 211, "Random Settings Generator", 196}, {{847, 594, 877, 624}, 235, "Cancel the filter", 2},
+      {{753, 558, 753, 558}, 248, "Reset All Settings", 212},
+      {{624, 561, 624, 561}, 200, "Undo Last Operation", 191},
+      {{652, 561, 652, 561}, 201, "Redo Last Operation", 192},
+      {{848, 4, 848, 4}, 215, "Help/Tutorial", 215},
+      {{703, 559, 703, 559}, 211, "Random Settings Generator", 196},
+      {{847, 594, 877, 624}, 235, "Cancel the filter", 2},
       {{799, 594, 829, 624}, 202, "Apply the filter", 1},
   };
-  for (const ButtonRow& row : buttons) (new JButton(&registry, row.hint))->setUpButton(row.rect, row.picture, row.picture, row.command);
+  for (const ButtonRow& row : buttons)
+    (new JButton(&registry, row.hint))->setUpButton(row.rect, row.picture, row.picture, row.command);
   new JAncor(&registry, "Visit Kestborn Plugins Home Page", 697, 8, "www.kestborn.example", 1029);
 
   // The other kinds, in the preview pane's place.
-  new JSlider(&registry, 121, {60, 80, 60, 280}, SLIDER_GROOVE | SLIDER_CENTRED, packOffset(14, -92), "Vertical", packOffset(-20, 24), "Vertical");
-  auto* range = new JSlider(&registry, 121, {140, 120, 340, 120}, SLIDER_TWO_KNOBS, packOffset(-2, 16), "Range", packOffset(0, 40), "Range");
+  new JSlider(&registry, 121, {60, 80, 60, 280}, SLIDER_GROOVE | SLIDER_CENTRED, packOffset(14, -92), "Vertical",
+              packOffset(-20, 24), "Vertical");
+  auto* range = new JSlider(&registry, 121, {140, 120, 340, 120}, SLIDER_TWO_KNOBS, packOffset(-2, 16), "Range",
+                            packOffset(0, 40), "Range");
   range->setValue((60 << 9) | 150);
-  auto* freeValue = new JSlider(&registry, 121, {140, 200, 340, 200}, 0, packOffset(-6, 16), "Riding value", packOffset(0, 40), "Free");
+  auto* freeValue = new JSlider(&registry, 121, {140, 200, 340, 200}, 0, packOffset(-6, 16), "Riding value",
+                                packOffset(0, 40), "Free");
   freeValue->knobX = 120;
-  auto* pad = new JSlider(&registry, 121, {420, 120, 420, 120}, SLIDER_PAD | SLIDER_GROOVE, packOffset(0, 0), "Pad", packOffset(-40, 72), "Pad");
+  auto* pad = new JSlider(&registry, 121, {420, 120, 420, 120}, SLIDER_PAD | SLIDER_GROOVE, packOffset(0, 0), "Pad",
+                          packOffset(-40, 72), "Pad");
   pad->knobX = 32;
   pad->knobY = 18;
-  auto* grid = new JSelector(&registry, {140, 300, 0, 0}, kGridStripNumber, 0x80008000, "", 0, 7, "Grid", 2400, SELECTOR_GRID, nullptr);
+  auto* grid = new JSelector(&registry, {140, 300, 0, 0}, kGridStripNumber, 0x80008000, "", 0, 7, "Grid", 2400,
+                             SELECTOR_GRID, nullptr);
   grid->cellIndex = 5;
-  (new JSelector(&registry, {220, 300, 10, 10}, 128, 0x80148000, "Keyed check box", 0, -3, "Keyed", 2000, SELECTOR_KEYED, nullptr))->cellIndex = 2;
+  (new JSelector(&registry, {220, 300, 10, 10}, 128, 0x80148000, "Keyed check box", 0, -3, "Keyed", 2000,
+                 SELECTOR_KEYED, nullptr))
+      ->cellIndex = 2;
   struct SaveRow {
     int x;
     std::uint32_t picture;
@@ -208,8 +228,10 @@ Painted installerDialog(const std::string& path) {
 
 bool matches(const char* what, const Painted& painted, std::uint64_t expected, const char* path) {
   if (painted.digest == expected) return true;
-  std::fprintf(stderr, "toolkit_gallery: the %s paints differently: digest 0x%016" PRIX64 ", expected 0x%016" PRIX64
-               "; look at %s\n", what, painted.digest, expected, path);
+  std::fprintf(stderr,
+               "toolkit_gallery: the %s paints differently: digest 0x%016" PRIX64 ", expected 0x%016" PRIX64
+               "; look at %s\n",
+               what, painted.digest, expected, path);
   return false;
 }
 

@@ -4,5 +4,5 @@
 
 #include <cstdint>
 
-inline constexpr std::uint64_t kFilterDialogGalleryDigest = 0x257825EF20F23B35;
+inline constexpr std::uint64_t kFilterDialogGalleryDigest = 0x09CE0AA757D8866C;
 inline constexpr std::uint64_t kInstallerGalleryDigest = 0x62BC63030092DF97;

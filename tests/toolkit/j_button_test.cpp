@@ -17,7 +17,8 @@ class ElementTest : public ToolkitTest {
   // True when the status line shows something other than the skin.
   bool hintLineHasText() { return !showsSkin(kHintLine); }
 
-  JButton* button(const char* hint, std::uint32_t up, std::uint32_t down, std::uintptr_t command, int x = 100, int y = 50) {
+  JButton* button(const char* hint, std::uint32_t up, std::uint32_t down, std::uintptr_t command, int x = 100,
+                  int y = 50) {
     auto* b = new JButton(&registry, hint);
     b->setUpButton({x, y, x, y}, up, down, command);
     return b;
@@ -90,8 +91,8 @@ TEST_F(ElementTest, HintPartsSplitAtTheFirstSeparator) {
     int part;
     const char* text;
   };
-  for (const Case& c : {Case{"Left@Right@More", 1, "Left"}, Case{"Left@Right@More", 2, "Right@More"}, Case{"Whole", 1, "Whole"},
-                        Case{"Whole", 2, ""}, Case{"Left@Right", 0, ""}}) {
+  for (const Case& c : {Case{"Left@Right@More", 1, "Left"}, Case{"Left@Right@More", 2, "Right@More"},
+                        Case{"Whole", 1, "Whole"}, Case{"Whole", 2, ""}, Case{"Left@Right", 0, ""}}) {
     SCOPED_TRACE(std::string(c.hint) + " part " + std::to_string(c.part));
     copyText(b->hint, sizeof b->hint, c.hint);
     const auto got = shown(c.part);
@@ -123,7 +124,9 @@ TEST_F(ElementTest, ButtonFiresOnReleaseUnlessTheMouseLeftIt) {
   };
   const Case cases[] = {
       {"click inside", {{WM_LBUTTONDOWN, 102, 52, 1}, {WM_LBUTTONUP, 102, 52, 0}}, {212}},
-      {"moved out before release", {{WM_LBUTTONDOWN, 102, 52, 1}, {WM_MOUSEMOVE, 150, 52, 1}, {WM_LBUTTONUP, 150, 52, 0}}, {}},
+      {"moved out before release",
+       {{WM_LBUTTONDOWN, 102, 52, 1}, {WM_MOUSEMOVE, 150, 52, 1}, {WM_LBUTTONUP, 150, 52, 0}},
+       {}},
       {"released elsewhere without moving out", {{WM_LBUTTONDOWN, 102, 52, 1}, {WM_LBUTTONUP, 400, 400, 0}}, {212}},
       {"pressed on the edge", {{WM_LBUTTONDOWN, 100, 52, 1}, {WM_LBUTTONUP, 102, 52, 0}}, {}},
       {"release without press", {{WM_LBUTTONUP, 102, 52, 0}}, {}},
@@ -146,8 +149,8 @@ TEST_F(ElementTest, ButtonShowsItsFacesAndTheEdgesAreOutside) {
     int x, y;
     bool inside;
   };
-  for (const Case& c : {Case{100, 52, false}, Case{101, 51, true}, Case{105, 53, true}, Case{106, 52, false}, Case{102, 50, false},
-                        Case{102, 54, false}}) {
+  for (const Case& c : {Case{100, 52, false}, Case{101, 51, true}, Case{105, 53, true}, Case{106, 52, false},
+                        Case{102, 50, false}, Case{102, 54, false}}) {
     mouse(WM_LBUTTONDOWN, c.x, c.y, 1);
     EXPECT_EQ(b->pressState == 1, c.inside) << c.x << "," << c.y;
     EXPECT_EQ(screen(102, 52), c.inside ? kDownColour : kUpColour);

@@ -15,7 +15,8 @@ constexpr std::uint32_t kLabelRight = 0x800C8000;  // label 12 pixels right of t
 
 class SelectorTest : public ToolkitTest {
  protected:
-  JSelector* selector(std::int32_t count, std::uint32_t flags = 0, std::uint32_t strip = kStrip, Rect frame = {200, 300, 10, 10}) {
+  JSelector* selector(std::int32_t count, std::uint32_t flags = 0, std::uint32_t strip = kStrip,
+                      Rect frame = {200, 300, 10, 10}) {
     return new JSelector(&registry, frame, strip, kLabelRight, "Label", 0, count, "Switch", 2300, flags, nullptr);
   }
   void TearDown() override {
@@ -42,13 +43,22 @@ TEST_F(SelectorTest, ClickSequencesStepWrapAndNotify) {
       {"pair: four left clicks",
        -3,
        0,
-       {{WM_LBUTTONDOWN, in, in + 100, 1}, {WM_LBUTTONUP, in, in + 100, 2}, {WM_LBUTTONDOWN, in, in + 100, 3}, {WM_LBUTTONUP, in, in + 100, 0},
-        {WM_LBUTTONDOWN, in, in + 100, 1}, {WM_LBUTTONUP, in, in + 100, 2}, {WM_LBUTTONDOWN, in, in + 100, 3}, {WM_LBUTTONUP, in, in + 100, 0}},
+       {{WM_LBUTTONDOWN, in, in + 100, 1},
+        {WM_LBUTTONUP, in, in + 100, 2},
+        {WM_LBUTTONDOWN, in, in + 100, 3},
+        {WM_LBUTTONUP, in, in + 100, 0},
+        {WM_LBUTTONDOWN, in, in + 100, 1},
+        {WM_LBUTTONUP, in, in + 100, 2},
+        {WM_LBUTTONDOWN, in, in + 100, 3},
+        {WM_LBUTTONUP, in, in + 100, 0}},
        {2300, 2300, 2300, 2300}},
       {"pair: right clicks",
        -3,
        0,
-       {{WM_RBUTTONDOWN, in, in + 100, 3}, {WM_RBUTTONUP, in, in + 100, 2}, {WM_RBUTTONDOWN, in, in + 100, 1}, {WM_RBUTTONUP, in, in + 100, 0}},
+       {{WM_RBUTTONDOWN, in, in + 100, 3},
+        {WM_RBUTTONUP, in, in + 100, 2},
+        {WM_RBUTTONDOWN, in, in + 100, 1},
+        {WM_RBUTTONUP, in, in + 100, 0}},
        {2300, 2300}},
       {"pair: press then leave",
        -3,
@@ -58,7 +68,10 @@ TEST_F(SelectorTest, ClickSequencesStepWrapAndNotify) {
       {"single cells: left steps at once",
        2,
        0,
-       {{WM_LBUTTONDOWN, in, in + 100, 1}, {WM_LBUTTONUP, in, in + 100, 1}, {WM_LBUTTONDOWN, in, in + 100, 2}, {WM_LBUTTONDOWN, in, in + 100, 0}},
+       {{WM_LBUTTONDOWN, in, in + 100, 1},
+        {WM_LBUTTONUP, in, in + 100, 1},
+        {WM_LBUTTONDOWN, in, in + 100, 2},
+        {WM_LBUTTONDOWN, in, in + 100, 0}},
        {2300, 2300, 2300}},
       {"single cells: right wraps to the top", 2, 0, {{WM_RBUTTONDOWN, in, in + 100, 2}}, {2300}},
   };
@@ -118,7 +131,8 @@ TEST_F(SelectorTest, SetValueClampsToTheIndexRange) {
     EXPECT_EQ(s->cellIndex, c.index) << c.given;
     EXPECT_EQ(s->value(), c.value) << c.given;
   }
-  auto* holder = new JSelector(&registry, {0, 0, 0, 0}, 0, 0, nullptr, 0, 0, nullptr, 0, SELECTOR_VALUE_ONLY, "Lumendrift");
+  auto* holder =
+      new JSelector(&registry, {0, 0, 0, 0}, 0, 0, nullptr, 0, 0, nullptr, 0, SELECTOR_VALUE_ONLY, "Lumendrift");
   holder->setValue(42);
   EXPECT_EQ(holder->value(), 42);
   EXPECT_EQ(holder->strip, nullptr);
@@ -141,7 +155,8 @@ TEST_F(SelectorTest, SelectorWithoutAPictureShowsItsIndexAsTwoDigits) {
 class ChooserTest : public SelectorTest {
  protected:
   JSelector* grid(int maximum, Rect frame) {
-    return new JSelector(&registry, frame, kGridStrip, 0x80008000, "", 0, maximum, "Pick", 2100, SELECTOR_GRID, nullptr);
+    return new JSelector(&registry, frame, kGridStrip, 0x80008000, "", 0, maximum, "Pick", 2100, SELECTOR_GRID,
+                         nullptr);
   }
   // Opens the chooser with a left click on the selector and answers with `reply`.
   bool choose(JSelector* s, std::function<void(WindowHandle)> reply) {
@@ -168,7 +183,8 @@ TEST_F(ChooserTest, OpensAboveAndLeftOfTheCellWithRoomForEveryCell) {
   EXPECT_EQ(s->cellRect, (Rect{300, 400, 326, 426}));
   EXPECT_EQ(chooserHeight(5), 86);
   const Point origin = platform::clientToScreen(window, {0, 0});
-  EXPECT_FALSE(choose(s, [](WindowHandle chooser) { platform::postMessage(chooser, WM_RBUTTONDOWN, 0, packPoint(5, 5)); }));
+  EXPECT_FALSE(
+      choose(s, [](WindowHandle chooser) { platform::postMessage(chooser, WM_RBUTTONDOWN, 0, packPoint(5, 5)); }));
   ASSERT_NE(seen, nullptr);
   EXPECT_EQ(owner, window);
   const Point anchor{origin.x + 300 - 1, origin.y + 400 - 1};
@@ -199,7 +215,8 @@ TEST_F(ChooserTest, ClickPicksACellLoweredToTheMaximum) {
     for (int i = 0; i < registry.count; ++i) registry.elements[i]->active = 0;
     JSelector* s = grid(5, {300, 400, 0, 0});
     s->cellIndex = 3;
-    EXPECT_TRUE(choose(s, [&](WindowHandle chooser) { platform::postMessage(chooser, WM_LBUTTONUP, 0, packPoint(c.x, c.y)); }));
+    EXPECT_TRUE(
+        choose(s, [&](WindowHandle chooser) { platform::postMessage(chooser, WM_LBUTTONUP, 0, packPoint(c.x, c.y)); }));
     EXPECT_EQ(s->cellIndex, c.index);
     EXPECT_EQ(notifications(), (std::vector<WParam>{2100}));
   }
@@ -208,7 +225,8 @@ TEST_F(ChooserTest, ClickPicksACellLoweredToTheMaximum) {
 TEST_F(ChooserTest, ClickAtTheOriginOrRightButtonChoosesNothing) {
   JSelector* s = grid(5, {300, 400, 0, 0});
   s->cellIndex = 2;
-  EXPECT_FALSE(choose(s, [](WindowHandle chooser) { platform::postMessage(chooser, WM_LBUTTONUP, 0, packPoint(0, 0)); }));
+  EXPECT_FALSE(
+      choose(s, [](WindowHandle chooser) { platform::postMessage(chooser, WM_LBUTTONUP, 0, packPoint(0, 0)); }));
   EXPECT_EQ(s->cellIndex, 2);
   EXPECT_FALSE(mouse(WM_RBUTTONDOWN, 303, 403));
   EXPECT_EQ(notifications(), (std::vector<WParam>{2101}));

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/surface.h"
 #include "toolkit/j_slider.h"
 #include "toolkit/progress_strip.h"
 #include "toolkit/skin_bitmap.h"
@@ -63,7 +64,7 @@ TEST_F(SliderTest, ValueTextsAndDefaultPositions) {
       {SLIDER_INVERTED, kTrack, 30, 30, " 70"},
       {SLIDER_INVERTED | SLIDER_CENTRED, kTrack, 30, 30, " 20"},
       {SLIDER_INVERTED | SLIDER_QUARTER, kTrack, 50, 50, "-25"},
-      {0, {10, 10, 210, 10}, 150, 150, "150"},          // three digits: no leading space
+      {0, {10, 10, 210, 10}, 150, 150, "150"},  // three digits: no leading space
       {SLIDER_CENTRED, {10, 10, 210, 10}, 0, 0, "-100"},
   };
   for (const Case& c : cases) {
@@ -72,6 +73,41 @@ TEST_F(SliderTest, ValueTextsAndDefaultPositions) {
     if (c.position >= 0) s->setValue(c.position);
     EXPECT_EQ(s->knobX, c.expectedPosition);
     EXPECT_STREQ(s->valueTextX(), c.text);
+  }
+}
+
+// The value box counts six pixels a digit; a sign, the leading space or a wider face overruns
+// it, and the part beyond it must still reach the window, also after the text got narrower.
+TEST_F(SliderTest, ValueTextReachesTheWindowWhole) {
+  struct Case {
+    std::uint32_t style;
+    Rect track;
+    std::uint32_t valueOffset;
+    int first, second;  // positions painted one after the other
+  };
+  const Case cases[] = {
+      {SLIDER_GROOVE | SLIDER_CENTRED, kTrack, kLeftValues, 0, 100},  // "-50", then " 50"
+      {SLIDER_GROOVE | SLIDER_QUARTER, kTrack, kLeftValues, 0, 25},   // "-25", then " 00"
+      {SLIDER_GROOVE, kTrack, kLeftValues, 100, 7},                   // " 100", then " 07"
+      {SLIDER_GROOVE | SLIDER_CENTRED, {765, 81, 865, 81}, packOffset(109, 7), 0, 50},
+      {SLIDER_GROOVE | SLIDER_CENTRED, {300, 300, 300, 400}, packOffset(14, -40), 0, 100},  // vertical
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("style " + std::to_string(c.style) + " track left " + std::to_string(c.track.left));
+    auto* s = new JSlider(&registry, kKnob, c.track, c.style, c.valueOffset, "", kCaptionAbove, nullptr);
+    s->setValue(c.first);
+    const std::string firstText = s->axes == 1 ? s->valueTextX() : s->valueTextY();
+    const int firstWidth =
+        platform::measureText(registry.backSurface, firstText.c_str(), static_cast<int>(firstText.size())).cx;
+    s->redrawNow();
+    s->setValue(c.second);
+    s->redrawNow();
+    // Every pixel of the first text's cell shows what the slider composed last: the skin and
+    // the second text, nothing of the first.
+    const portable::Picture back = portable::surfacePicture(registry.backSurface);
+    for (int y = s->valueRect.top; y < s->valueRect.bottom; ++y)
+      for (int x = s->valueRect.left; x < s->valueRect.left + firstWidth; ++x)
+        ASSERT_EQ(screen(x, y), back.at(x, y)) << "at " << x << ", " << y;
   }
 }
 
@@ -113,7 +149,8 @@ TEST_F(SliderTest, DragFollowsTheMouseStopsAtTheEndsAndNotifiesOnlyChanges) {
     int position;
   };
   // Positions follow the movement since the press (which was 2 pixels right of the centre).
-  const Step steps[] = {{717, true, 70}, {717, false, 70}, {900, true, 100}, {890, false, 100}, {600, true, 0}, {500, false, 0}, {650, true, 3}};
+  const Step steps[] = {{717, true, 70}, {717, false, 70}, {900, true, 100}, {890, false, 100},
+                        {600, true, 0},  {500, false, 0},  {650, true, 3}};
   int expectedNotifications = 0;
   for (const Step& step : steps) {
     EXPECT_EQ(mouse(WM_MOUSEMOVE, step.x, 80, MK_LBUTTON), step.consumed) << step.x;

@@ -54,8 +54,8 @@ TEST_F(SkinBitmapTest, MissingResourceGivesTheBlankSizeItsNumberEncodes) {
     std::uint32_t number;
     int width, height;
   };
-  for (const Case& c : {Case{0x00050007u, 7, 5}, Case{0x03FF0001u, 1, 1023}, Case{0x000003FFu, 1023, 0},
-                        Case{0xFC00F800u, 0, 0}}) {
+  for (const Case& c :
+       {Case{0x00050007u, 7, 5}, Case{0x03FF0001u, 1, 1023}, Case{0x000003FFu, 1023, 0}, Case{0xFC00F800u, 0, 0}}) {
     SCOPED_TRACE(c.number);
     SkinBitmap blank;
     blank.load(testModule(), nullptr, c.number);
@@ -68,7 +68,8 @@ TEST_F(SkinBitmapTest, MissingResourceGivesTheBlankSizeItsNumberEncodes) {
 TEST_F(SkinBitmapTest, FullCacheStillLoadsAndFreesWhatItCouldNotShare) {
   std::vector<SkinBitmap> held(kBitmapCacheSlots + 1);
   // The context's skin already holds one slot.
-  for (int i = 0; i < kBitmapCacheSlots; ++i) held[i].load(testModule(), nullptr, 0x00010001u + static_cast<std::uint32_t>(i) * 0x10000u);
+  for (int i = 0; i < kBitmapCacheSlots; ++i)
+    held[i].load(testModule(), nullptr, 0x00010001u + static_cast<std::uint32_t>(i) * 0x10000u);
   const int bitmapsBefore = portable::objectCounts().bitmaps;
   SkinBitmap extra;
   EXPECT_EQ(extra.load(testModule(), nullptr, kBlock), 1);
@@ -105,7 +106,7 @@ TEST_F(SkinBitmapTest, KeyedDrawingLeavesWhiteOut) {
   knob.load(testModule(), nullptr, kKnob);
   white.drawKeyed(target, 2, 2, 1, 1);
   EXPECT_EQ(platform::pixel(target, 3, 3), 0x123456u);
-  knob.drawKeyed(target, 2, 3, 1, 1);  // lands at (3, 4)
+  knob.drawKeyed(target, 2, 3, 1, 1);                   // lands at (3, 4)
   EXPECT_EQ(platform::pixel(target, 3, 4), 0x123456u);  // white corner
   EXPECT_EQ(platform::pixel(target, 4, 4), kKnobColour);
   EXPECT_EQ(platform::pixel(target, 5, 6), kKnobColour);

@@ -34,7 +34,8 @@ bool testBitmaps(std::uint32_t number, portable::Picture& out) {
       out = picture(3, 2, blockColour);
       return true;
     case kStrip:
-      out = picture(40, 10, [](int x, int y) -> Colour { return x % 10 == 0 && y == 0 ? 0xFFFFFF : stripColour(x / 10); });
+      out = picture(40, 10,
+                    [](int x, int y) -> Colour { return x % 10 == 0 && y == 0 ? 0xFFFFFF : stripColour(x / 10); });
       return true;
     case kGridStrip:
       out = picture(104, 52, [](int x, int y) -> Colour { return gridColour(x / 26 + 4 * (y / 26)); });

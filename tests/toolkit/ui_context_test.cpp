@@ -43,7 +43,8 @@ TEST_F(UiContextTest, OnlyMouseMessagesReachElementsAndOnlyWhenThereAreAny) {
   std::vector<int> log;
   EXPECT_FALSE(mouse(WM_MOUSEMOVE, 1, 1));  // no element yet
   new Probe(&registry, &log, 1, true);
-  for (std::uint32_t message : {0x1FFu, 0x20Fu, 0x500u, static_cast<std::uint32_t>(WM_PAINT)}) EXPECT_FALSE(mouse(message, 1, 1)) << message;
+  for (std::uint32_t message : {0x1FFu, 0x20Fu, 0x500u, static_cast<std::uint32_t>(WM_PAINT)})
+    EXPECT_FALSE(mouse(message, 1, 1)) << message;
   EXPECT_TRUE(log.empty());
   for (std::uint32_t message : {0x200u, 0x203u, 0x20Au, 0x20Eu}) EXPECT_TRUE(mouse(message, 1, 1)) << message;
   EXPECT_EQ(log.size(), 4u);

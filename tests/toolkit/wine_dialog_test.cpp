@@ -13,6 +13,7 @@
 #include "platform/modal_dialog.h"
 #include "platform/surface.h"
 #include "platform/window.h"
+#include "support/window_screenshot.h"
 #include "toolkit/j_ancor.h"
 #include "toolkit/j_button.h"
 #include "toolkit/j_selector.h"
@@ -29,64 +30,18 @@ constexpr Rect kTrack{40, 60, 140, 60};
 constexpr int kCheckX = 40, kCheckY = 100;
 constexpr int kApplyX = 200, kApplyY = 90;
 
-struct Capture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> bgrx;
-  Colour at(int x, int y) const {
-    const std::uint32_t p = bgrx[static_cast<std::size_t>(y) * width + x];
-    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
-  }
-};
-
 struct DialogRun {
   ElementRegistry registry;
   UiContext* context = nullptr;
   std::vector<WParam> notified;
   int paints = 0;
-  Capture screen;
+  testing::Screenshot screen;
 };
 DialogRun* gRun = nullptr;
 
-Capture capture(HWND dialog) {
-  Capture c;
-  RECT client{};
-  GetClientRect(dialog, &client);
-  c.width = client.right;
-  c.height = client.bottom;
-  HDC window = GetDC(dialog);
-  HDC memory = CreateCompatibleDC(window);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), c.width, -c.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, c.width, c.height, window, 0, 0, SRCCOPY);
-  GdiFlush();
-  c.bgrx.assign(static_cast<std::uint32_t*>(bits), static_cast<std::uint32_t*>(bits) + c.width * c.height);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(dialog, window);
-  return c;
+void post(HWND dialog, UINT message, int x, int y, WPARAM keys = 0) {
+  PostMessageA(dialog, message, keys, packPoint(x, y));
 }
-
-void saveBitmapFile(const Capture& c, const char* path) {
-  const int stride = (c.width * 3 + 3) & ~3;
-  BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(54 + stride * c.height), 0, 0, 54};
-  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), c.width, c.height, 1, 24, BI_RGB, static_cast<DWORD>(stride * c.height), 2835, 2835, 0, 0};
-  std::FILE* out = std::fopen(path, "wb");
-  if (!out) return;
-  std::fwrite(&file, sizeof file, 1, out);
-  std::fwrite(&header, sizeof header, 1, out);
-  std::vector<unsigned char> row(static_cast<std::size_t>(stride), 0);
-  for (int y = c.height - 1; y >= 0; --y) {
-    for (int x = 0; x < c.width; ++x) std::memcpy(&row[3 * x], &c.bgrx[static_cast<std::size_t>(y) * c.width + x], 3);
-    std::fwrite(row.data(), 1, row.size(), out);
-  }
-  std::fclose(out);
-}
-
-void post(HWND dialog, UINT message, int x, int y, WPARAM keys = 0) { PostMessageA(dialog, message, keys, packPoint(x, y)); }
 
 LParam dialogProcedure(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
   HWND dialog = reinterpret_cast<HWND>(window);
@@ -97,8 +52,10 @@ LParam dialogProcedure(WindowHandle window, std::uint32_t message, WParam wParam
       run.registry.currentSurface = platform::windowSurface(window);
       const Rect hintLine{10, 230, 400, 245};
       run.context->setUpDialog(window, 117, 120, &hintLine);
-      new JSlider(&run.registry, 121, kTrack, SLIDER_GROOVE, packOffset(-28, 7), "Sharpness", packOffset(10, 20), "Sharpness");
-      new JSelector(&run.registry, {kCheckX, kCheckY, 10, 10}, 128, 0x80158000, "Preview", 0, -3, "Preview", 2300, 0, nullptr);
+      new JSlider(&run.registry, 121, kTrack, SLIDER_GROOVE, packOffset(-28, 7), "Sharpness", packOffset(10, 20),
+                  "Sharpness");
+      new JSelector(&run.registry, {kCheckX, kCheckY, 10, 10}, 128, 0x80158000, "Preview", 0, -3, "Preview", 2300, 0,
+                    nullptr);
       (new JButton(&run.registry, "Apply the filter"))->setUpButton({kApplyX, kApplyY, kApplyX, kApplyY}, 202, 202, 1);
       new JAncor(&run.registry, "Visit", 200, 20, "www.kestborn.example", 1029);
       platform::releaseWindowSurface(window, run.registry.currentSurface);
@@ -134,8 +91,8 @@ LParam dialogProcedure(WindowHandle window, std::uint32_t message, WParam wParam
         return TRUE;
       }
       UpdateWindow(dialog);
-      run.screen = capture(dialog);
-      saveBitmapFile(run.screen, "toolkit-wine-dialog.bmp");
+      run.screen = testing::screenshotOf(dialog);
+      testing::saveBitmapFile(run.screen, "toolkit-wine-dialog.bmp");
       EndDialog(dialog, 0);
       return TRUE;
     case WM_COMMAND:
@@ -168,7 +125,7 @@ TEST(WineDialog, ElementsNotifyAndPaintOnTheRealPlatform) {
   EXPECT_EQ(check->cellIndex, 2);
 
   // The screen shows the pictures where the elements put them.
-  const Capture& screen = run.screen;
+  const testing::Screenshot& screen = run.screen;
   ASSERT_GT(screen.width, kApplyX + 40);
   SkinBitmap knob, strip, apply;
   knob.load(instance, nullptr, 121);
@@ -179,7 +136,8 @@ TEST(WineDialog, ElementsNotifyAndPaintOnTheRealPlatform) {
   EXPECT_EQ(screen.at(kTrack.left + 30, kTrack.top), platform::pixel(knob.surface, 4, 4));
   int differing = 0;
   for (int y = 0; y < 13; ++y)
-    for (int x = 0; x < 13; ++x) differing += screen.at(kCheckX + x, kCheckY + y) != platform::pixel(strip.surface, 26 + x, y);
+    for (int x = 0; x < 13; ++x)
+      differing += screen.at(kCheckX + x, kCheckY + y) != platform::pixel(strip.surface, 26 + x, y);
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(screen.at(kApplyX + 18, kApplyY + 18), platform::pixel(apply.surface, 18, 18));
   knob.release();

@@ -4,9 +4,7 @@
 
 namespace lumendrift {
 
-ImageError fileError(const std::string& path, const std::string& message) {
-  return {"'" + path + "': " + message};
-}
+ImageError fileError(const std::string& path, const std::string& message) { return {"'" + path + "': " + message}; }
 
 ImageStatus checkImageSize(const std::string& path, int64_t width, int64_t height) {
   if (width <= 0 || height <= 0) return fileError(path, "the image is empty");
@@ -25,8 +23,8 @@ ImageResult<Image> allocateImage(const std::string& path, int64_t width, int64_t
   try {
     image.pixels.resize(image.rowBytes() * size_t(height));
   } catch (const std::bad_alloc&) {
-    return fileError(path, "not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) +
-                               " image");
+    return fileError(path,
+                     "not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) + " image");
   }
   return image;
 }
@@ -34,8 +32,8 @@ ImageResult<Image> allocateImage(const std::string& path, int64_t width, int64_t
 bool iccProfileFitsRgb(const std::vector<uint8_t>& profile) {
   constexpr size_t kHeaderSize = 128;
   if (profile.size() < kHeaderSize) return false;
-  const uint32_t declared = uint32_t(profile[0]) << 24 | uint32_t(profile[1]) << 16 | uint32_t(profile[2]) << 8 |
-                            uint32_t(profile[3]);
+  const uint32_t declared =
+      uint32_t(profile[0]) << 24 | uint32_t(profile[1]) << 16 | uint32_t(profile[2]) << 8 | uint32_t(profile[3]);
   if (declared != profile.size()) return false;
   return profile[16] == 'R' && profile[17] == 'G' && profile[18] == 'B' && profile[19] == ' ';
 }

@@ -19,9 +19,9 @@ inline constexpr int64_t kMaxFileImageSide = int64_t{1} << 23;
 struct Image {
   int32_t width = 0;
   int32_t height = 0;
-  int32_t channels = 3;              // 3 (RGB) or 4 (RGB and unassociated alpha)
-  std::vector<uint8_t> pixels;       // interleaved, top row first, rowBytes() per row
-  std::vector<uint8_t> iccProfile;   // the file's embedded profile, empty when it has none
+  int32_t channels = 3;             // 3 (RGB) or 4 (RGB and unassociated alpha)
+  std::vector<uint8_t> pixels;      // interleaved, top row first, rowBytes() per row
+  std::vector<uint8_t> iccProfile;  // the file's embedded profile, empty when it has none
 
   size_t rowBytes() const { return size_t(width) * size_t(channels); }
 };

@@ -1,13 +1,13 @@
 #include "image_io/jpeg_file.h"
 
 // jpeglib.h needs FILE and size_t declared before it.
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csetjmp>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "image_io/stdio_file.h"
 

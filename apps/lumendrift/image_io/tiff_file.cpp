@@ -56,9 +56,9 @@ ImageError unsupported(const std::string& path, const std::string& what) {
 struct TiffLayout {
   uint32_t width = 0, height = 0;
   uint16_t bits = 1, samplesPerPixel = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
-  int colourSamples = 1;   // 1 (grey, palette) or 3 (RGB)
-  bool alpha = false;      // the sample after the colour is alpha
-  bool associated = false; // ... premultiplied with the colour
+  int colourSamples = 1;    // 1 (grey, palette) or 3 (RGB)
+  bool alpha = false;       // the sample after the colour is alpha
+  bool associated = false;  // ... premultiplied with the colour
   uint16_t* palette[3] = {};
 
   int planes() const { return planar == PLANARCONFIG_SEPARATE ? samplesPerPixel : 1; }
@@ -79,7 +79,8 @@ std::optional<ImageError> describe(TIFF* tiff, const std::string& path, TiffLayo
     return fileError(path, "the TIFF file does not say how to interpret its pixels");
 
   if (sampleFormat == SAMPLEFORMAT_IEEEFP) return unsupported(path, "floating-point");
-  if (sampleFormat != SAMPLEFORMAT_UINT && sampleFormat != SAMPLEFORMAT_VOID) return unsupported(path, "signed-integer");
+  if (sampleFormat != SAMPLEFORMAT_UINT && sampleFormat != SAMPLEFORMAT_VOID)
+    return unsupported(path, "signed-integer");
   switch (layout.photometric) {
     case PHOTOMETRIC_MINISBLACK:
     case PHOTOMETRIC_MINISWHITE:

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     if (!writeBitmapFile(image, path.string(), error)) break;
   }
   if (error.empty()) writeCursorFile(linkCursor(), kCursorHotX, kCursorHotY, (out / "link.cur").string(), error);
-  if (error.empty()) writeIconFile({programIcon(48), programIcon(32), programIcon(16)}, (out / "setup.ico").string(), error);
+  if (error.empty())
+    writeIconFile({programIcon(48), programIcon(32), programIcon(16)}, (out / "setup.ico").string(), error);
   if (error.empty()) writeScript(out, ArtworkModule::plugin, error);
   if (error.empty()) writeScript(out, ArtworkModule::installer, error);
   if (!error.empty()) {

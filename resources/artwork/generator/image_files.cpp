@@ -63,7 +63,8 @@ std::vector<std::uint8_t> iconImage(const AlphaImage& image) {
   for (int y = image.height - 1; y >= 0; --y) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(maskStride), 0);
     for (int x = 0; x < image.width; ++x)
-      if ((image.pixels[static_cast<std::size_t>(y) * image.width + x] >> 24) < 128) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      if ((image.pixels[static_cast<std::size_t>(y) * image.width + x] >> 24) < 128)
+        row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     out.insert(out.end(), row.begin(), row.end());
   }
   return out;

@@ -36,8 +36,9 @@ Rgb filamentSample(float x, float y, float w, float h) {
   for (const Strand& s : strands)
     for (int k = 0; k < 3; ++k) {
       const float shift = k * 0.035f;
-      const float curve = s.offset + shift + s.amplitude * std::sin(2 * kPi * s.frequency * u + s.phase + k * 0.4f) *
-                                                 (0.6f + 0.4f * std::cos(3 * u + s.phase));
+      const float curve = s.offset + shift +
+                          s.amplitude * std::sin(2 * kPi * s.frequency * u + s.phase + k * 0.4f) *
+                              (0.6f + 0.4f * std::cos(3 * u + s.phase));
       const float d = std::fabs(v - curve) * h;
       const float core = std::exp(-(d * d) / (s.width * s.width));
       const float halo = 0.35f * std::exp(-(d * d) / (9 * s.width * s.width));
@@ -62,18 +63,26 @@ Image installerSkin() {
   });
   // The framed sample at the top left.
   const float fx0 = 16, fy0 = 16, fx1 = 256, fy1 = 216;
-  auto frame = [=](float x, float y) { return roundedBox(x, y, (fx0 + fx1) / 2, (fy0 + fy1) / 2, (fx1 - fx0) / 2 + 4, (fy1 - fy0) / 2 + 4, 4); };
+  auto frame = [=](float x, float y) {
+    return roundedBox(x, y, (fx0 + fx1) / 2, (fy0 + fy1) / 2, (fx1 - fx0) / 2 + 4, (fy1 - fy0) / 2 + 4, 4);
+  };
   l.glow(frame, rgb(0x8A6A40), 3.0f, 0.25f);
   l.shape(frame, [](float, float y, float) { return mix(rgb(0x6A5238), rgb(0x3A2A1A), clamp01((y - 12) / 210.0f)); });
-  l.shape([=](float x, float y) { return roundedBox(x, y, (fx0 + fx1) / 2, (fy0 + fy1) / 2, (fx1 - fx0) / 2 + 1.5f, (fy1 - fy0) / 2 + 1.5f, 2); },
-          rgb(0xD8B078));
-  l.shape([=](float x, float y) { return roundedBox(x, y, (fx0 + fx1) / 2, (fy0 + fy1) / 2, (fx1 - fx0) / 2, (fy1 - fy0) / 2, 1); },
-          [=](float x, float y, float) { return filamentSample(x - fx0, y - fy0, fx1 - fx0, fy1 - fy0); });
+  l.shape(
+      [=](float x, float y) {
+        return roundedBox(x, y, (fx0 + fx1) / 2, (fy0 + fy1) / 2, (fx1 - fx0) / 2 + 1.5f, (fy1 - fy0) / 2 + 1.5f, 2);
+      },
+      rgb(0xD8B078));
+  l.shape(
+      [=](float x, float y) {
+        return roundedBox(x, y, (fx0 + fx1) / 2, (fy0 + fy1) / 2, (fx1 - fx0) / 2, (fy1 - fy0) / 2, 1);
+      },
+      [=](float x, float y, float) { return filamentSample(x - fx0, y - fy0, fx1 - fx0, fy1 - fy0); });
   // A quiet panel behind the controls on the right.
   auto panel = [](float x, float y) { return roundedBox(x, y, 432, 120, 160, 104, 10); };
   l.shape(panel, rgb(0xFBF7EE), 0.35f);
-  l.shape([](float x, float y) { return std::fabs(roundedBox(x, y, 432, 120, 160, 104, 10)) - 0.5f; },
-          rgb(0xBFAE8E), 0.6f);
+  l.shape([](float x, float y) { return std::fabs(roundedBox(x, y, 432, 120, 160, 104, 10)) - 0.5f; }, rgb(0xBFAE8E),
+          0.6f);
   return l.flatten(kPanelMatte);
 }
 
@@ -106,13 +115,17 @@ const Rgb kQuiet = rgb(0x9AA6C0);
 namespace detail {
 const std::vector<PictureEntry>& installerPictures() {
   static const std::vector<PictureEntry> list = {
-      {ArtworkModule::installer, 222, 600, 320, "a framed sample, a light panel and a dark band along the bottom", installerSkin},
+      {ArtworkModule::installer, 222, 600, 320, "a framed sample, a light panel and a dark band along the bottom",
+       installerSkin},
       {ArtworkModule::installer, 203, 58, 19, "the word CANCEL", [] { return bandButton(58, "CANCEL", kQuiet); }},
-      {ArtworkModule::installer, 219, 60, 19, "the word INSTALL", [] { return bandButton(60, "INSTALL", palette::amber); }},
-      {ArtworkModule::installer, 220, 60, 19, "the word FINISH", [] { return bandButton(60, "FINISH", palette::amber); }},
+      {ArtworkModule::installer, 219, 60, 19, "the word INSTALL",
+       [] { return bandButton(60, "INSTALL", palette::amber); }},
+      {ArtworkModule::installer, 220, 60, 19, "the word FINISH",
+       [] { return bandButton(60, "FINISH", palette::amber); }},
       {ArtworkModule::installer, 224, 20, 19, "a badge reading 32", [] { return buildBadge("32", palette::cyan); }},
       {ArtworkModule::installer, 225, 20, 19, "a badge reading 64", [] { return buildBadge("64", palette::amber); }},
-      {ArtworkModule::installer, 128, 52, 13, "check-box cells: unchecked, unchecked pressed, checked, checked pressed", checkBoxStrip},
+      {ArtworkModule::installer, 128, 52, 13, "check-box cells: unchecked, unchecked pressed, checked, checked pressed",
+       checkBoxStrip},
   };
   return list;
 }

@@ -28,7 +28,8 @@ void orb(Layer& l, float cx, float cy, float r, Rgb light, Rgb body, Rgb dark) {
   l.light([=](float x, float y) { return circle(x, (y - cy) * 1.7f + cy + r * 0.62f, cx, cy, r * 0.72f); },
           [=](float, float y) { return 0.45f * clamp01((cy - y) / r + 0.1f); }, rgb(0xFFFFFF));
   // A thin filament of light along the lower rim.
-  l.shape([=](float x, float y) { return arc(x, y, cx, cy, r - 2.2f, 0.45f, -2.6f, -0.55f); }, mix(light, rgb(0xFFFFFF), 0.5f), 0.55f);
+  l.shape([=](float x, float y) { return arc(x, y, cx, cy, r - 2.2f, 0.45f, -2.6f, -0.55f); },
+          mix(light, rgb(0xFFFFFF), 0.5f), 0.55f);
 }
 
 Image skin() {
@@ -42,7 +43,8 @@ Image knob() {
   l.shape([](float x, float y) { return circle(x, y, 4.5f, 4.5f, 4.3f); },
           [](float x, float y, float) {
             const float t = clamp01(std::hypot(x - 3.4f, y - 3.2f) / 5.6f);
-            return t < 0.35f ? mix(rgb(0xFFF0C8), rgb(0xFFA02E), t / 0.35f) : mix(rgb(0xFFA02E), rgb(0x9A3A00), (t - 0.35f) / 0.65f);
+            return t < 0.35f ? mix(rgb(0xFFF0C8), rgb(0xFFA02E), t / 0.35f)
+                             : mix(rgb(0xFFA02E), rgb(0x9A3A00), (t - 0.35f) / 0.65f);
           });
   return l.flattenKeyed(kSkinMatte);
 }
@@ -69,14 +71,17 @@ Image curvedArrow(bool mirror) {
   };
   l.glow(body, rgb(0x3FB8E0), 1.4f, 0.5f);
   l.shape(body, [=](float, float y, float) { return mix(rgb(0x2FA7D0), rgb(0x0E4A66), clamp01((y - 3) / 13.0f)); });
-  l.shape([=](float x, float y) { return arc(fx(x), y, 14.0f, 12.5f, 7.0f, 0.5f, -0.2f, kPi - 0.25f); }, rgb(0xBDF4FF), 0.85f);
+  l.shape([=](float x, float y) { return arc(fx(x), y, 14.0f, 12.5f, 7.0f, 0.5f, -0.2f, kPi - 0.25f); }, rgb(0xBDF4FF),
+          0.85f);
   return l.flattenKeyed(kSkinMatte);
 }
 
 Image applyButton() {
   Layer l(37, 37);
   orb(l, 18.5f, 18.5f, 17.5f, rgb(0xB8FFC8), rgb(0x2DB85C), rgb(0x0B4D22));
-  auto tick = [](float x, float y) { return unite(segment(x, y, 10.5f, 19.0f, 16.0f, 24.5f, 2.4f), segment(x, y, 16.0f, 24.5f, 26.5f, 12.5f, 2.4f)); };
+  auto tick = [](float x, float y) {
+    return unite(segment(x, y, 10.5f, 19.0f, 16.0f, 24.5f, 2.4f), segment(x, y, 16.0f, 24.5f, 26.5f, 12.5f, 2.4f));
+  };
   l.glow(tick, rgb(0xC8FFD8), 1.2f, 0.3f);
   l.shape(tick, nearWhite);
   return l.flattenKeyed(kSkinMatte);
@@ -85,7 +90,9 @@ Image applyButton() {
 Image cancelButton() {
   Layer l(38, 37);
   orb(l, 19.0f, 18.5f, 17.5f, rgb(0xFFC0B0), rgb(0xD8352A), rgb(0x5A0C08));
-  auto cross = [](float x, float y) { return unite(segment(x, y, 12.5f, 12.0f, 25.5f, 25.0f, 2.4f), segment(x, y, 25.5f, 12.0f, 12.5f, 25.0f, 2.4f)); };
+  auto cross = [](float x, float y) {
+    return unite(segment(x, y, 12.5f, 12.0f, 25.5f, 25.0f, 2.4f), segment(x, y, 25.5f, 12.0f, 12.5f, 25.0f, 2.4f));
+  };
   l.glow(cross, rgb(0xFFD0C8), 1.2f, 0.3f);
   l.shape(cross, nearWhite);
   return l.flattenKeyed(kSkinMatte);
@@ -118,7 +125,9 @@ Image resetBadge() {
   l.glow([](float x, float y) { return circle(x, y, 12.5f, 12.5f, 11.0f); }, rgb(0xFFC070), 1.3f, 0.45f);
   l.shape([](float x, float y) { return circle(x, y, 12.5f, 12.5f, 12.0f); }, rgb(0x5A3A10));
   l.shape([](float x, float y) { return circle(x, y, 12.5f, 12.5f, 10.8f); },
-          [](float x, float y, float) { return mix(rgb(0xFFF6DE), rgb(0xE8C88A), clamp01(std::hypot(x - 9, y - 8) / 16.0f)); });
+          [](float x, float y, float) {
+            return mix(rgb(0xFFF6DE), rgb(0xE8C88A), clamp01(std::hypot(x - 9, y - 8) / 16.0f));
+          });
   l.shape([](float x, float y) { return ring(x, y, 12.5f, 12.5f, 9.3f, 0.5f); }, rgb(0xC89040), 0.8f);
   l.text("R", fontFile("DejaVuSans-Bold.ttf"), 15, 12.5f, 12.5f, rgb(0xC81E1E), 1.0f, rgb(0xFF9A80), 0.35f);
   return l.flattenKeyed(kSkinMatte);
@@ -144,14 +153,20 @@ void lineModeCell(Layer& l, int ox, bool lightStar, bool pressed) {
   Layer cell(22, 22);
   cell.shape([](float x, float y) { return roundedBox(x, y, 11, 11, 11, 11, 3.5f); }, rgb(0x2A2218));
   cell.shape([](float x, float y) { return roundedBox(x, y, 11, 11, 10, 10, 2.8f); },
-             [&](float, float y, float) { return scale(mix(groundTop, groundBottom, clamp01(y / 22.0f)), pressed ? 0.82f : 1.0f); });
+             [&](float, float y, float) {
+               return scale(mix(groundTop, groundBottom, clamp01(y / 22.0f)), pressed ? 0.82f : 1.0f);
+             });
   const auto points = star(11 + shift, 11.5f + shift, 8.2f, 3.4f);
   auto shape = [&points](float x, float y) { return polygon(x, y, points); };
   if (lightStar) {
     cell.glow(shape, rgb(0xFFB650), 2.2f, pressed ? 0.45f : 0.7f);
-    cell.shape(shape, [&](float x, float y, float) { return mix(rgb(0xFFF6DA), rgb(0xFFB040), clamp01(std::hypot(x - 11, y - 11) / 8.0f)); });
+    cell.shape(shape, [&](float x, float y, float) {
+      return mix(rgb(0xFFF6DA), rgb(0xFFB040), clamp01(std::hypot(x - 11, y - 11) / 8.0f));
+    });
   } else {
-    cell.shape(shape, [&](float x, float y, float) { return mix(rgb(0x3A4C78), rgb(0x0E1428), clamp01(std::hypot(x - 11, y - 11) / 8.0f)); });
+    cell.shape(shape, [&](float x, float y, float) {
+      return mix(rgb(0x3A4C78), rgb(0x0E1428), clamp01(std::hypot(x - 11, y - 11) / 8.0f));
+    });
   }
   l.draw(cell, ox, 0);
 }
@@ -180,7 +195,8 @@ void colorizeCell(Layer& l, int ox, int mode, bool pressed) {
                if (mode == 2) c = colour;
                return scale(c, pressed ? 0.75f : 1.0f);
              });
-  cell.shape([](float x, float y) { return ring(x, y, 7.5f, 7.5f, 5.4f, 0.4f); }, rgb(0xFFF4E0), pressed ? 0.25f : 0.45f);
+  cell.shape([](float x, float y) { return ring(x, y, 7.5f, 7.5f, 5.4f, 0.4f); }, rgb(0xFFF4E0),
+             pressed ? 0.25f : 0.45f);
   l.draw(cell, ox, 0);
 }
 
@@ -207,16 +223,23 @@ Image exportDiskette() {
   l.shape([](float x, float y) { return segment(x, y, 23.0f, 14.8f, 32.0f, 14.8f, 0.35f); }, rgb(0x8A94A8));
   // The arrow going into it.
   auto arrow = [](float x, float y) {
-    return unite(segment(x, y, 2.0f, 10.0f, 13.0f, 10.0f, 1.8f), polygon(x, y, {11.0f, 4.5f, 18.5f, 10.0f, 11.0f, 15.5f}));
+    return unite(segment(x, y, 2.0f, 10.0f, 13.0f, 10.0f, 1.8f),
+                 polygon(x, y, {11.0f, 4.5f, 18.5f, 10.0f, 11.0f, 15.5f}));
   };
   l.glow(arrow, rgb(0xFFB050), 1.4f, 0.55f);
   l.shape(arrow, [](float x, float, float) { return mix(rgb(0xFFD890), rgb(0xE8700A), clamp01(x / 18.0f)); });
   return l.flattenKeyed(kSkinMatte);
 }
 
-Image deleteButton() { return wordButton(56, 20, "Delete", rgb(0xFFB45A), rgb(0xD9650C), rgb(0x6A2C00), nearWhite, kSkinMatte, 11); }
-Image cancelWordButton() { return wordButton(58, 20, "Cancel", rgb(0xFFB45A), rgb(0xD9650C), rgb(0x6A2C00), nearWhite, kSkinMatte, 11); }
-Image saveButton() { return wordButton(47, 20, "Save", rgb(0xFFB45A), rgb(0xD9650C), rgb(0x6A2C00), nearWhite, kSkinMatte, 11); }
+Image deleteButton() {
+  return wordButton(56, 20, "Delete", rgb(0xFFB45A), rgb(0xD9650C), rgb(0x6A2C00), nearWhite, kSkinMatte, 11);
+}
+Image cancelWordButton() {
+  return wordButton(58, 20, "Cancel", rgb(0xFFB45A), rgb(0xD9650C), rgb(0x6A2C00), nearWhite, kSkinMatte, 11);
+}
+Image saveButton() {
+  return wordButton(47, 20, "Save", rgb(0xFFB45A), rgb(0xD9650C), rgb(0x6A2C00), nearWhite, kSkinMatte, 11);
+}
 
 }  // namespace
 
@@ -253,7 +276,8 @@ Image checkBoxStrip() {
     if (ticked) {
       const float s = pressed ? 0.6f : 0.0f;
       auto tick = [s](float x, float y) {
-        return unite(segment(x, y, 3.2f + s, 6.6f + s, 5.6f + s, 9.2f + s, 1.15f), segment(x, y, 5.6f + s, 9.2f + s, 10.0f + s, 3.4f + s, 1.15f));
+        return unite(segment(x, y, 3.2f + s, 6.6f + s, 5.6f + s, 9.2f + s, 1.15f),
+                     segment(x, y, 5.6f + s, 9.2f + s, 10.0f + s, 3.4f + s, 1.15f));
       };
       cell.glow(tick, rgb(0x40C8A0), 0.9f, 0.35f);
       cell.shape(tick, rgb(0x0E7A5A));
@@ -284,7 +308,8 @@ const std::vector<PictureEntry>& pluginPictures() {
   static const std::vector<PictureEntry> list = {
       {ArtworkModule::plugin, 117, 300, 300, "a pale marbled texture with faint filaments of light", skin},
       {ArtworkModule::plugin, 121, 9, 9, "a small orange ball", knob},
-      {ArtworkModule::plugin, 128, 52, 13, "check-box cells: empty, empty pressed, ticked, ticked pressed", checkBoxStrip},
+      {ArtworkModule::plugin, 128, 52, 13, "check-box cells: empty, empty pressed, ticked, ticked pressed",
+       checkBoxStrip},
       {ArtworkModule::plugin, 130, 12, 5, "an orange bar segment", progressCell},
       {ArtworkModule::plugin, 200, 25, 17, "an arrow curving to the left", [] { return curvedArrow(false); }},
       {ArtworkModule::plugin, 201, 25, 17, "an arrow curving to the right", [] { return curvedArrow(true); }},
@@ -294,7 +319,8 @@ const std::vector<PictureEntry>& pluginPictures() {
       {ArtworkModule::plugin, 235, 38, 37, "a red round button with a white cross", cancelButton},
       {ArtworkModule::plugin, 248, 25, 25, "a round badge with a red letter R", resetBadge},
       {ArtworkModule::plugin, 250, 88, 22, "light star on dark, pressed; dark star on light, pressed", lineModeStrip},
-      {ArtworkModule::plugin, 251, 90, 15, "grey, half coloured and red patterns, each with its pressed form", colorizeStrip},
+      {ArtworkModule::plugin, 251, 90, 15, "grey, half coloured and red patterns, each with its pressed form",
+       colorizeStrip},
       {ArtworkModule::plugin, 237, 37, 20, "an arrow into a diskette", exportDiskette},
       {ArtworkModule::plugin, 204, 56, 20, "Delete on an orange rounded button", deleteButton},
       {ArtworkModule::plugin, 203, 58, 20, "Cancel on an orange rounded button", cancelWordButton},

@@ -29,7 +29,8 @@ std::uint32_t pack(Rgb c) {
 }
 
 std::uint32_t hash(int x, int y, unsigned seed) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
+  std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return h ^ (h >> 16);
 }
@@ -68,7 +69,8 @@ void Layer::shape(const Distance& distance, const Shade& shade, float opacity) {
 }
 
 void Layer::shape(const Distance& distance, Rgb colour, float opacity) {
-  shape(distance, [colour](float, float, float) { return colour; }, opacity);
+  shape(
+      distance, [colour](float, float, float) { return colour; }, opacity);
 }
 
 void Layer::glow(const Distance& distance, Rgb colour, float radius, float strength) {
@@ -131,7 +133,8 @@ void Layer::text(const std::string& str, const std::string& file, float pixels, 
         const int mx = pen + g->bitmap_left + static_cast<int>(c);
         const int my = baseline - g->bitmap_top + static_cast<int>(r);
         if (mx >= 0 && my >= 0 && mx < maskW && my < maskH)
-          mask[static_cast<std::size_t>(my) * maskW + mx] = std::max(mask[static_cast<std::size_t>(my) * maskW + mx], g->bitmap.buffer[r * g->bitmap.pitch + c] / 255.0f);
+          mask[static_cast<std::size_t>(my) * maskW + mx] = std::max(
+              mask[static_cast<std::size_t>(my) * maskW + mx], g->bitmap.buffer[r * g->bitmap.pitch + c] / 255.0f);
       }
     pen += static_cast<int>((g->advance.x + 32) >> 6);
     previous = index;

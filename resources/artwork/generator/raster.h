@@ -13,9 +13,7 @@ struct Rgb {
   float r = 0, g = 0, b = 0;
 };
 
-inline Rgb rgb(int hex) {
-  return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f};
-}
+inline Rgb rgb(int hex) { return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f}; }
 Rgb mix(Rgb a, Rgb b, float t);
 Rgb scale(Rgb a, float k);
 

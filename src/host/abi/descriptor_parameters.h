@@ -18,17 +18,15 @@ using DescriptorTypeID = uint32_t;
 
 // Keys the host should look for, ended by 0.
 using OpenReadDescriptorProc = PIReadDescriptor(LUMENDRIFT_HOST_CALL*)(PIDescriptorHandle descriptor,
-                                                                        const DescriptorKeyID* keys);
+                                                                       const DescriptorKeyID* keys);
 using CloseReadDescriptorProc = OSErr(LUMENDRIFT_HOST_CALL*)(PIReadDescriptor reader);
-using GetKeyProc = Boolean(LUMENDRIFT_HOST_CALL*)(PIReadDescriptor reader, DescriptorKeyID* key,
-                                                  DescriptorTypeID* type, int32_t* flags);
+using GetKeyProc = Boolean(LUMENDRIFT_HOST_CALL*)(PIReadDescriptor reader, DescriptorKeyID* key, DescriptorTypeID* type,
+                                                  int32_t* flags);
 using GetIntegerProc = OSErr(LUMENDRIFT_HOST_CALL*)(PIReadDescriptor reader, int32_t* value);
 
 using OpenWriteDescriptorProc = PIWriteDescriptor(LUMENDRIFT_HOST_CALL*)();
-using CloseWriteDescriptorProc = OSErr(LUMENDRIFT_HOST_CALL*)(PIWriteDescriptor writer,
-                                                              PIDescriptorHandle* descriptor);
-using PutIntegerProc = OSErr(LUMENDRIFT_HOST_CALL*)(PIWriteDescriptor writer, DescriptorKeyID key,
-                                                    int32_t value);
+using CloseWriteDescriptorProc = OSErr(LUMENDRIFT_HOST_CALL*)(PIWriteDescriptor writer, PIDescriptorHandle* descriptor);
+using PutIntegerProc = OSErr(LUMENDRIFT_HOST_CALL*)(PIWriteDescriptor writer, DescriptorKeyID key, int32_t value);
 
 // A procedure of the tables that this module never calls.
 using UnusedDescriptorProc = void(LUMENDRIFT_HOST_CALL*)();

@@ -17,8 +17,8 @@ namespace lumendrift {
 
 using Boolean = uint8_t;
 using OSErr = int16_t;
-using Handle = char**;     // points at the host's pointer to the data
-using FourCC = uint32_t;   // 'abcd' as the big-endian number 0x61626364
+using Handle = char**;    // points at the host's pointer to the data
+using FourCC = uint32_t;  // 'abcd' as the big-endian number 0x61626364
 
 // The host's geometry, in a namespace of its own: the platform seam has a Point and a Rect of
 // its own (32-bit, x first) that code drawing on the host's image uses alongside these.

@@ -34,8 +34,13 @@ constexpr int kVirtualKeyEscape = 0x1B;
 int unitsToPixelsX(int units) { return units * 6 / 4; }
 int unitsToPixelsY(int units) { return units * 13 / 8; }
 
+Rect& captionFrame() {
+  static Rect frame{3, 26, 3, 3};
+  return frame;
+}
+
 Rect frameFor(std::uint32_t style) {
-  if (style & WS_CAPTION) return {3, 26, 3, 3};
+  if (style & WS_CAPTION) return captionFrame();
   if (style & DS_MODALFRAME) return {3, 3, 3, 3};
   if (style & WS_BORDER) return {1, 1, 1, 1};
   return {0, 0, 0, 0};
@@ -54,15 +59,21 @@ WindowObject* createDialogWindow(const DialogTemplate& t, WindowHandle owner, Di
   WindowHandle window = portable::createTestWindow(width, height, {origin.x + frame.left, origin.y + frame.top}, frame);
   window->isDialog = true;
   window->dialogTemplate = t;
+  window->text = t.title;
   window->owner = owner;
   window->procedure = procedure;
+  for (const DialogControl& c : t.controls) {
+    const Point at{unitsToPixelsX(c.x), unitsToPixelsY(c.y)};
+    createTemplateControl(*window, c, {at.x, at.y, at.x + unitsToPixelsX(c.cx), at.y + unitsToPixelsY(c.cy)});
+  }
   return window;
 }
 
 // The oldest queued message whose window has a procedure to take it.
 bool nextDispatchable(Message& message) {
   auto& q = queue();
-  auto it = std::find_if(q.begin(), q.end(), [](const Message& m) { return isLiveWindow(m.window) && m.window->procedure; });
+  auto it =
+      std::find_if(q.begin(), q.end(), [](const Message& m) { return isLiveWindow(m.window) && m.window->procedure; });
   if (it == q.end()) return false;
   message = *it;
   q.erase(it);
@@ -139,6 +150,12 @@ void endDialog(WindowHandle dialog, LParam result) {
 namespace platform::portable {
 
 void setDialogDriver(DialogDriver newDriver) { driver() = std::move(newDriver); }
+
+Rect setCaptionFrame(Rect frame) {
+  const Rect previous = captionFrame();
+  captionFrame() = frame;
+  return previous;
+}
 
 }  // namespace platform::portable
 }  // namespace lumendrift

@@ -52,9 +52,21 @@ struct Timer {
   std::uint32_t due = 0;
 };
 
+// What a control of a dialog template keeps: its identifier and class, the entries and the
+// selection of a list, the pressed state of a button.
+struct ControlState {
+  std::uint16_t id = 0;
+  std::string windowClass;  // upper case: "COMBOBOX", "BUTTON", ...
+  std::uint32_t style = 0;
+  std::vector<std::string> entries;
+  std::int32_t selection = -1;
+  bool pressed = false;
+};
+
 struct PlatformWindow {
   Rect screenClient;  // client area in screen coordinates
   Rect frame;         // frame sizes left, top, right, bottom
+  std::string text;   // caption or label
   std::unique_ptr<BitmapObject> client;
   bool hasInvalid = false;
   Rect invalid;
@@ -67,6 +79,7 @@ struct PlatformWindow {
   bool ended = false;
   LParam result = 0;
   std::map<std::uintptr_t, Timer> timers;
+  ControlState control;  // for a control of a dialog
 };
 
 struct CursorObject {
@@ -91,6 +104,9 @@ struct Counters {
 Counters& counters();
 bool isLiveWindow(const WindowObject* window);
 void resizeClient(WindowObject& window, int width, int height);
+// Makes the control of a dialog template as a child window of the dialog, at `place` (pixels
+// of the dialog's client area).
+void createTemplateControl(WindowObject& dialog, const platform::DialogControl& control, Rect place);
 
 }  // namespace portable_detail
 }  // namespace lumendrift

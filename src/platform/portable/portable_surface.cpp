@@ -119,8 +119,7 @@ bool pixelView(SurfaceHandle surface, PixelView& view) {
   return true;
 }
 
-void blockCopy(SurfaceHandle destination, int x, int y, int width, int height, SurfaceHandle source, int sx,
-               int sy) {
+void blockCopy(SurfaceHandle destination, int x, int y, int width, int height, SurfaceHandle source, int sx, int sy) {
   if (!destination || !source || !destination->bitmap || !source->bitmap || width <= 0 || height <= 0) return;
   BitmapObject& to = *destination->bitmap;
   const BitmapObject& from = *source->bitmap;
@@ -178,7 +177,8 @@ Picture surfacePicture(SurfaceHandle surface) {
   picture.height = bitmap.height;
   picture.pixels.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height);
   for (int y = 0; y < bitmap.height; ++y)
-    for (int x = 0; x < bitmap.width; ++x) picture.pixels[static_cast<std::size_t>(y) * bitmap.width + x] = bitmap.get(x, y);
+    for (int x = 0; x < bitmap.width; ++x)
+      picture.pixels[static_cast<std::size_t>(y) * bitmap.width + x] = bitmap.get(x, y);
   return picture;
 }
 

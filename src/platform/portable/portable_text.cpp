@@ -63,7 +63,8 @@ void blend(BitmapObject& bitmap, int x, int y, Colour colour, int coverage) {
   std::uint8_t* p = bitmap.at(x, y);
   const int target[3] = {static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                          static_cast<int>(colour & 0xFF)};
-  for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((p[c] * (255 - coverage) + target[c] * coverage + 127) / 255);
+  for (int c = 0; c < 3; ++c)
+    p[c] = static_cast<std::uint8_t>((p[c] * (255 - coverage) + target[c] * coverage + 127) / 255);
 }
 
 int advanceOf(FT_Face face, unsigned char ch) {
@@ -91,7 +92,8 @@ FontHandle createFont(int height, bool underline, const char*) {
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(emPixels * 64)), 72, 72);
     font->ascent = static_cast<int>(std::lround(face->ascender * emPixels / face->units_per_EM));
     font->descent = font->height - font->ascent;
-    font->underlineOffset = std::max(1, static_cast<int>(std::lround(-face->underline_position * emPixels / face->units_per_EM)));
+    font->underlineOffset =
+        std::max(1, static_cast<int>(std::lround(-face->underline_position * emPixels / face->units_per_EM)));
   } else {
     font->face = nullptr;
     font->ascent = font->height * 4 / 5;
@@ -137,17 +139,19 @@ void drawText(SurfaceHandle surface, int x, int y, const char* text, int length)
   const int baseline = y + font->ascent;
   int penX = x;
   for (int i = 0; i < length && text[i]; ++i) {
-    if (FT_Load_Char(font->face, static_cast<unsigned char>(text[i]), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
+    if (FT_Load_Char(font->face, static_cast<unsigned char>(text[i]), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+      continue;
     const FT_GlyphSlot glyph = font->face->glyph;
     const FT_Bitmap& b = glyph->bitmap;
     for (unsigned row = 0; row < b.rows; ++row)
       for (unsigned col = 0; col < b.width; ++col)
-        blend(bitmap, penX + glyph->bitmap_left + static_cast<int>(col), baseline - glyph->bitmap_top + static_cast<int>(row),
-              surface->textColour, b.buffer[row * b.pitch + col]);
+        blend(bitmap, penX + glyph->bitmap_left + static_cast<int>(col),
+              baseline - glyph->bitmap_top + static_cast<int>(row), surface->textColour, b.buffer[row * b.pitch + col]);
     penX += static_cast<int>((glyph->advance.x + 32) >> 6);
   }
   if (font->underline)
-    for (int i = 0; i < extent.cx; ++i) blend(bitmap, x + i, baseline + font->underlineOffset, surface->textColour, 255);
+    for (int i = 0; i < extent.cx; ++i)
+      blend(bitmap, x + i, baseline + font->underlineOffset, surface->textColour, 255);
 }
 
 }  // namespace platform

@@ -33,6 +33,9 @@ struct ModuleDescription {
   BitmapProvider bitmaps;
   std::vector<std::uint32_t> cursors;
   std::map<std::string, DialogTemplate> dialogs;
+  // Resources of numeric custom types (the built-in presets, the help file): by type, then by
+  // name. The map keeps names sorted by character code, the order of a resource directory.
+  std::map<std::uint32_t, std::map<std::string, std::vector<std::uint8_t>>> resources;
 };
 
 // Makes a module known to the backend. Modules live as long as the process, like loaded ones.
@@ -78,6 +81,15 @@ void setScreenSize(int width, int height);
 // Escape key), and is then ended with -1.
 using DialogDriver = std::function<bool(WindowHandle dialog)>;
 void setDialogDriver(DialogDriver driver);
+
+// The frame (left, top, right, bottom) of dialogs made with a caption from now on, (3, 26, 3, 3)
+// at first, so that tests can try the frames of other systems; returns the previous one.
+Rect setCaptionFrame(Rect frame);
+
+// The user picks entry `index` of the drop-down list `id` of the dialog: the list selects it and
+// WM_COMMAND with CBN_SELCHANGE is queued for the dialog. False, and nothing changed, when the
+// dialog has no such list or the list no such entry.
+bool chooseListEntry(WindowHandle dialog, std::int32_t id, std::int32_t index);
 
 // Counts of live platform objects, for tests of ownership and caching.
 struct ObjectCounts {

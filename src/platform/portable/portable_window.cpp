@@ -45,6 +45,17 @@ bool isLiveWindow(const WindowObject* window) {
   return false;
 }
 
+// Children keep their place in the parent's client area when the parent moves.
+void shiftChildren(const WindowObject& parent, int dx, int dy) {
+  if (dx == 0 && dy == 0) return;
+  for (auto& w : windows()) {
+    if (w->parent != &parent) continue;
+    w->screenClient = {w->screenClient.left + dx, w->screenClient.top + dy, w->screenClient.right + dx,
+                       w->screenClient.bottom + dy};
+    shiftChildren(*w, dx, dy);
+  }
+}
+
 void resizeClient(WindowObject& window, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
@@ -88,15 +99,32 @@ void moveWindow(WindowHandle window, int x, int y, int width, int height, bool r
   // Child windows are placed in their parent's client coordinates.
   Point origin{x, y};
   if (window->parent) origin = clientToScreen(window->parent, origin);
-  window->screenClient = {origin.x + f.left, origin.y + f.top, origin.x + width - f.right, origin.y + height - f.bottom};
+  const Point before{window->screenClient.left, window->screenClient.top};
+  window->screenClient = {origin.x + f.left, origin.y + f.top, origin.x + width - f.right,
+                          origin.y + height - f.bottom};
   if (window->screenClient.right < window->screenClient.left) window->screenClient.right = window->screenClient.left;
   if (window->screenClient.bottom < window->screenClient.top) window->screenClient.bottom = window->screenClient.top;
   resizeClient(*window, window->screenClient.width(), window->screenClient.height());
+  shiftChildren(*window, window->screenClient.left - before.x, window->screenClient.top - before.y);
   if (repaint) invalidateRect(window, nullptr, true);
 }
 
 void placeWindowOnTop(WindowHandle window, int x, int y, int width, int height) {
   moveWindow(window, x, y, width, height, true);
+}
+
+void setWindowText(WindowHandle window, const char* text) {
+  if (isLiveWindow(window)) window->text = text ? text : "";
+}
+
+std::size_t windowText(WindowHandle window, char* buffer, std::size_t capacity) {
+  if (!buffer || capacity == 0) return 0;
+  buffer[0] = '\0';
+  if (!isLiveWindow(window)) return 0;
+  const std::size_t length = std::min(window->text.size(), capacity - 1);
+  window->text.copy(buffer, length);
+  buffer[length] = '\0';
+  return length;
 }
 
 bool postMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
@@ -147,7 +175,8 @@ void invalidateRect(WindowHandle window, const Rect* rect, bool erase) {
   if (!isLiveWindow(window)) return;
   const Rect all = clientRect(window);
   Rect r = rect ? *rect : all;
-  r = {std::max(r.left, all.left), std::max(r.top, all.top), std::min(r.right, all.right), std::min(r.bottom, all.bottom)};
+  r = {std::max(r.left, all.left), std::max(r.top, all.top), std::min(r.right, all.right),
+       std::min(r.bottom, all.bottom)};
   if (r.right <= r.left || r.bottom <= r.top) return;
   if (window->hasInvalid) {
     Rect& u = window->invalid;
@@ -188,9 +217,10 @@ void killTimer(WindowHandle window, std::uintptr_t id) {
   if (!isLiveWindow(window)) return;
   window->timers.erase(id);
   auto& q = queue();
-  q.erase(std::remove_if(q.begin(), q.end(),
-                         [&](const Message& m) { return m.window == window && m.message == WM_TIMER && m.wParam == id; }),
-          q.end());
+  q.erase(
+      std::remove_if(q.begin(), q.end(),
+                     [&](const Message& m) { return m.window == window && m.message == WM_TIMER && m.wParam == id; }),
+      q.end());
 }
 
 std::uint32_t tickCount() { return clock(); }
@@ -237,8 +267,17 @@ WindowHandle createTestWindow(int clientWidth, int clientHeight, Point clientOri
 
 void destroyWindow(WindowHandle window) {
   auto& list = windows();
+  if (std::none_of(list.begin(), list.end(), [&](const auto& w) { return w.get() == window; })) return;
+  // Its controls go with it, as the platform destroys a window's children.
+  for (auto child = list.begin(); child != list.end();) {
+    if ((*child)->parent != window) {
+      ++child;
+      continue;
+    }
+    destroyWindow(child->get());
+    child = list.begin();
+  }
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w.get() == window; });
-  if (it == list.end()) return;
   auto& q = queue();
   q.erase(std::remove_if(q.begin(), q.end(), [&](const Message& m) { return m.window == window; }), q.end());
   for (auto& w : list) {

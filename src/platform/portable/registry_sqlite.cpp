@@ -61,14 +61,14 @@ class Statement {
     return *this;
   }
   Statement& bind(int index, std::string_view text) {
-    ok_ = ok_ && sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT) == SQLITE_OK;
+    ok_ = ok_ && sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
+                     SQLITE_OK;
     return *this;
   }
   Statement& bindBlob(int index, const uint8_t* data, uint32_t size) {
     static const uint8_t empty = 0;
-    ok_ = ok_ && sqlite3_bind_blob64(statement_, index, data != nullptr ? data : &empty, size,
-                                     SQLITE_TRANSIENT) == SQLITE_OK;
+    ok_ = ok_ &&
+          sqlite3_bind_blob64(statement_, index, data != nullptr ? data : &empty, size, SQLITE_TRANSIENT) == SQLITE_OK;
     return *this;
   }
   // SQLITE_ROW, SQLITE_DONE or an error code.
@@ -111,8 +111,7 @@ class Database {
       return fail(problem, "cannot open " + path);
     sqlite3_busy_timeout(db_, 5000);
     // Rollback journal with full syncs: a commit is on disk before the call returns.
-    if (sqlite3_exec(db_, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr) !=
-            SQLITE_OK ||
+    if (sqlite3_exec(db_, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
       return fail(problem, path + " is not a registry database: " + sqlite3_errmsg(db_));
     return true;
@@ -211,8 +210,7 @@ int32_t copyName(std::string_view name, char* buffer, uint32_t* nameSize) {
 }
 
 // Hands a value's type and data to the caller under the platform's buffer rules.
-int32_t copyData(uint32_t storedType, std::span<const uint8_t> stored, uint32_t* type, uint8_t* data,
-                 uint32_t* size) {
+int32_t copyData(uint32_t storedType, std::span<const uint8_t> stored, uint32_t* type, uint8_t* data, uint32_t* size) {
   if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
   if (type != nullptr) *type = storedType;
   if (size == nullptr) return ERROR_SUCCESS;
@@ -286,9 +284,12 @@ bool useRegistryDatabase(const std::string& path, std::string* problem) {
 
 RegistryKey registryRoot(RegistryRoot root) {
   switch (root) {
-    case RegistryRoot::currentUser: return &rootKeys[0];
-    case RegistryRoot::localMachine: return &rootKeys[1];
-    case RegistryRoot::classesRoot: return &rootKeys[2];
+    case RegistryRoot::currentUser:
+      return &rootKeys[0];
+    case RegistryRoot::localMachine:
+      return &rootKeys[1];
+    case RegistryRoot::classesRoot:
+      return &rootKeys[2];
   }
   return nullptr;
 }
@@ -353,7 +354,8 @@ int32_t registrySetValue(RegistryKey key, const char* name, uint32_t type, const
   Statement upsert(db,
                    "INSERT INTO registry_values (key, name, type, data) VALUES (?1, ?2, ?3, ?4) "
                    "ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
-  const int step = upsert.bind(1, key->id).bind(2, valueName(name)).bind(3, int64_t{type}).bindBlob(4, data, size).step();
+  const int step =
+      upsert.bind(1, key->id).bind(2, valueName(name)).bind(3, int64_t{type}).bindBlob(4, data, size).step();
   return step == SQLITE_DONE ? ERROR_SUCCESS : writeFailure(step);
 }
 

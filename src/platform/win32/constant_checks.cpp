@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/dialog_controls.h"
 #include "platform/message_box.h"
 #include "platform/registry_codes.h"
 #include "platform/ui_constants.h"
 #include "platform/ui_handles.h"
 
+// The lists stay laid out by hand: the formatter would rejoin them differently on every run.
+// clang-format off
 #define LUMENDRIFT_MESSAGE_BOX_CONSTANTS(X)                                                                 \
   X(MB_OK) X(MB_OKCANCEL) X(MB_ABORTRETRYIGNORE) X(MB_YESNOCANCEL) X(MB_YESNO) X(MB_RETRYCANCEL)            \
   X(MB_TYPEMASK) X(MB_ICONERROR) X(MB_ICONQUESTION) X(MB_ICONWARNING) X(MB_ICONINFORMATION)                 \
@@ -34,8 +37,15 @@
   X(DS_CENTER)                                                                                              \
   X(TRANSPARENT) X(OPAQUE) X(HORZRES) X(VERTRES)
 
-#define LUMENDRIFT_SEAM_CONSTANTS(X) \
-  LUMENDRIFT_MESSAGE_BOX_CONSTANTS(X) LUMENDRIFT_REGISTRY_CONSTANTS(X) LUMENDRIFT_UI_CONSTANTS(X)
+#define LUMENDRIFT_CONTROL_CONSTANTS(X)                                                                     \
+  X(WS_CHILD) X(WS_VSCROLL) X(WS_GROUP) X(WS_TABSTOP) X(BS_PUSHBUTTON) X(CBS_DROPDOWNLIST)                  \
+  X(CB_ADDSTRING) X(CB_GETCOUNT) X(CB_GETCURSEL) X(CB_GETLBTEXT) X(CB_GETLBTEXTLEN) X(CB_RESETCONTENT)      \
+  X(CB_SETCURSEL) X(CB_FINDSTRINGEXACT) X(CB_ERR) X(CBN_SELCHANGE) X(BN_CLICKED) X(BM_CLICK)
+
+#define LUMENDRIFT_SEAM_CONSTANTS(X)                                                                  \
+  LUMENDRIFT_MESSAGE_BOX_CONSTANTS(X) LUMENDRIFT_REGISTRY_CONSTANTS(X) LUMENDRIFT_UI_CONSTANTS(X) \
+  LUMENDRIFT_CONTROL_CONSTANTS(X)
+// clang-format on
 
 namespace lumendrift::win32 {
 namespace {

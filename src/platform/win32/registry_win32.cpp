@@ -9,9 +9,12 @@ using win32::ours;
 
 RegistryKey registryRoot(RegistryRoot root) {
   switch (root) {
-    case RegistryRoot::currentUser: return ours(HKEY_CURRENT_USER);
-    case RegistryRoot::localMachine: return ours(HKEY_LOCAL_MACHINE);
-    case RegistryRoot::classesRoot: return ours(HKEY_CLASSES_ROOT);
+    case RegistryRoot::currentUser:
+      return ours(HKEY_CURRENT_USER);
+    case RegistryRoot::localMachine:
+      return ours(HKEY_LOCAL_MACHINE);
+    case RegistryRoot::classesRoot:
+      return ours(HKEY_CLASSES_ROOT);
   }
   return nullptr;
 }
@@ -26,8 +29,8 @@ int32_t registryOpenKey(RegistryKey parent, const char* subKey, uint32_t access,
 int32_t registryCreateKey(RegistryKey parent, const char* subKey, uint32_t access, RegistryKey* result) {
   HKEY opened = nullptr;
   char noClass[] = "";
-  const LONG status = RegCreateKeyExA(native(parent), subKey, 0, noClass, REG_OPTION_NON_VOLATILE, access,
-                                      nullptr, &opened, nullptr);
+  const LONG status =
+      RegCreateKeyExA(native(parent), subKey, 0, noClass, REG_OPTION_NON_VOLATILE, access, nullptr, &opened, nullptr);
   *result = status == ERROR_SUCCESS ? ours(opened) : nullptr;
   return status;
 }

@@ -97,16 +97,15 @@ LParam runModalDialog(InstanceHandle instance, const DialogTemplate& dialogTempl
   std::vector<std::uint32_t> aligned((bytes.size() + 3) / 4);
   std::memcpy(aligned.data(), bytes.data(), bytes.size());
   Launch launch{procedure, parameter};
-  return DialogBoxIndirectParamA(native(instance), reinterpret_cast<LPCDLGTEMPLATEA>(aligned.data()),
-                                 native(owner), trampoline, reinterpret_cast<LPARAM>(&launch));
+  return DialogBoxIndirectParamA(native(instance), reinterpret_cast<LPCDLGTEMPLATEA>(aligned.data()), native(owner),
+                                 trampoline, reinterpret_cast<LPARAM>(&launch));
 }
 
 LParam runModalDialogResource(InstanceHandle instance, const char* templateName, WindowHandle owner,
                               DialogProcedure procedure, LParam parameter) {
   if (!procedure || !templateName) return -1;
   Launch launch{procedure, parameter};
-  return DialogBoxParamA(native(instance), templateName, native(owner), trampoline,
-                         reinterpret_cast<LPARAM>(&launch));
+  return DialogBoxParamA(native(instance), templateName, native(owner), trampoline, reinterpret_cast<LPARAM>(&launch));
 }
 
 void endDialog(WindowHandle dialog, LParam result) { EndDialog(native(dialog), result); }

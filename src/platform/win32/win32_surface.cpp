@@ -20,9 +20,7 @@ void releaseWindowSurface(WindowHandle window, SurfaceHandle surface) {
   if (surface) ReleaseDC(native(window), native(surface));
 }
 
-SurfaceHandle createMemorySurface(SurfaceHandle compatible) {
-  return ours(CreateCompatibleDC(native(compatible)));
-}
+SurfaceHandle createMemorySurface(SurfaceHandle compatible) { return ours(CreateCompatibleDC(native(compatible))); }
 
 void deleteSurface(SurfaceHandle surface) {
   if (surface) DeleteDC(native(surface));
@@ -37,8 +35,8 @@ int deviceCaps(SurfaceHandle surface, int index) {
 }
 
 BitmapHandle loadBitmapResource(InstanceHandle instance, std::uint32_t number) {
-  HANDLE image = LoadImageA(native(instance), MAKEINTRESOURCEA(number & 0xFFFF), IMAGE_BITMAP, 0, 0,
-                            LR_CREATEDIBSECTION);
+  HANDLE image =
+      LoadImageA(native(instance), MAKEINTRESOURCEA(number & 0xFFFF), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
   return ours(static_cast<HBITMAP>(image));
 }
 

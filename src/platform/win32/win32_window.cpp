@@ -46,6 +46,15 @@ void moveWindow(WindowHandle window, int x, int y, int width, int height, bool r
   MoveWindow(native(window), x, y, width, height, repaint ? TRUE : FALSE);
 }
 
+void setWindowText(WindowHandle window, const char* text) { SetWindowTextA(native(window), text ? text : ""); }
+
+std::size_t windowText(WindowHandle window, char* buffer, std::size_t capacity) {
+  if (!buffer || capacity == 0) return 0;
+  const int length = GetWindowTextA(native(window), buffer, static_cast<int>(capacity));
+  if (length <= 0) buffer[0] = '\0';
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
 void placeWindowOnTop(WindowHandle window, int x, int y, int width, int height) {
   SetWindowPos(native(window), HWND_TOP, x, y, width, height, 0);
 }

@@ -4,6 +4,7 @@
 // for the platform's values, which constant_checks.cpp holds equal to ours.
 #pragma once
 
+#include "platform/dialog_controls.h"
 #include "platform/message_box.h"
 #include "platform/registry_codes.h"
 #include "platform/ui_constants.h"

@@ -1,0 +1,297 @@
+#include "dialog/j_preview.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "dialog/filter_dialog_owner.h"
+#include "dialog/preview_render.h"
+#include "platform/surface.h"
+#include "platform/ui_constants.h"
+#include "platform/window.h"
+#include "presets/settings_store.h"
+#include "toolkit/element_registry.h"
+#include "toolkit/pixel_target.h"
+
+namespace lumendrift {
+namespace {
+
+constexpr Colour kFrameLight = 0xE3F4FF;
+constexpr Colour kFrameDark = 0x000000;
+constexpr int kDataTransferOffset = 20;
+constexpr int kPlaneCount3 = 3;
+constexpr int kPlaneCount4 = 4;
+
+// The checkerboard behind transparent pixels: 4 x 4 checks of two greys.
+constexpr int32_t checkerboard(int32_t row, int32_t column) { return ((row ^ column) & 4) == 0 ? 192 : 255; }
+
+uint8_t blendOver(int32_t value, int32_t alpha, int32_t ground) {
+  return static_cast<uint8_t>((value * alpha + ground * (255 - alpha)) / 255);
+}
+
+uint8_t* newImage(size_t bytes) { return new (std::nothrow) uint8_t[bytes](); }
+
+// One line of the box filter: `count` samples `stride` bytes apart, each output the mean of
+// `scale` samples, a sample on the edge between two outputs shared by its parts. Stops after
+// `limit` outputs.
+template <typename Emit>
+void reduceLine(const uint8_t* samples, std::ptrdiff_t stride, int32_t count, double scale, int32_t limit,
+                const Emit& emit) {
+  int32_t n = 0;
+  double sum = 0;
+  for (int32_t k = 0; k < count && n < limit; ++k) {
+    const double v = samples[stride * k];
+    const double edge = (n + 1) * scale;
+    const double part = std::min(edge - k, 1.0);
+    sum += v * part;
+    if (edge <= k + 1) {
+      emit(n, static_cast<uint8_t>(static_cast<int32_t>(sum / scale)));
+      ++n;
+      sum = (1 - part) * v;
+    }
+  }
+}
+
+}  // namespace
+
+void resamplePlane(const PlaneReduction& r, const uint8_t* source, int32_t sourcePixelStride, int32_t sourcePlane,
+                   std::ptrdiff_t sourceRowStride, uint8_t* destination, int32_t destinationPixelStride,
+                   int32_t destinationPlane) {
+  if (!source || !destination || !r.scratch || !(r.scale >= 1)) return;
+  const int32_t scratchColumns = static_cast<int32_t>(std::min<std::ptrdiff_t>(r.scratchRowBytes, r.sourceWidth));
+  for (int32_t row = 0; row < r.sourceHeight; ++row) {
+    uint8_t* scratch = r.scratch + r.scratchRowBytes * row;
+    reduceLine(source + sourceRowStride * row + sourcePlane, sourcePixelStride, r.sourceWidth, r.scale, scratchColumns,
+               [scratch](int32_t n, uint8_t v) { scratch[n] = v; });
+  }
+  // Columns beyond the reduced image would only read scratch bytes no row wrote; the display
+  // shows the background there.
+  const int32_t columns = std::min({r.columns, r.destinationWidth, scratchColumns});
+  for (int32_t i = 0; i < columns; ++i) {
+    uint8_t* out = destination + static_cast<std::ptrdiff_t>(i) * destinationPixelStride + destinationPlane;
+    const std::ptrdiff_t outRow = static_cast<std::ptrdiff_t>(r.destinationWidth) * destinationPixelStride;
+    reduceLine(r.scratch + i, r.scratchRowBytes, r.sourceHeight, r.scale, r.rows,
+               [out, outRow](int32_t j, uint8_t v) { out[outRow * j] = v; });
+  }
+}
+
+JPreview::JPreview(ElementRegistry* owner, const char* hintText) : JElement(owner, hintText) {
+  command = kPreviewPaneCommand;
+}
+
+JPreview::~JPreview() {
+  freeImages();
+  if (SettingsStore* s = store(); s && s->dialog && s->dialog->timedElement == this) s->dialog->timedElement = nullptr;
+  if (paneSurface) platform::deleteSurface(paneSurface);
+  if (bitmap) platform::deleteBitmap(bitmap);
+}
+
+void JPreview::freeImages() {
+  delete[] sourceImage;
+  delete[] outputImage;
+  delete[] maskImage;
+  sourceImage = outputImage = maskImage = nullptr;
+}
+
+SettingsStore* JPreview::store() const {
+  // The filter dialog's context is owned by its FilterDialogOwner; other dialogs have no owner.
+  if (!registry || !registry->owner) return nullptr;
+  return &static_cast<FilterDialogOwner*>(registry->owner)->store;
+}
+
+JPreview* previewPaneOf(const SettingsStore& store) {
+  return store.dialog ? dynamic_cast<JPreview*>(store.dialog->timedElement) : nullptr;
+}
+
+void JPreview::setUp(const Rect& pane) {
+  failed = 0;
+  paneRect = pane;
+  paneWidth = (pane.right - pane.left) & 0xFFC;
+  paneHeight = (pane.bottom - pane.top) & 0xFFC;
+  paneRect.right = pane.left + paneWidth;
+  paneRect.bottom = pane.top + paneHeight;
+
+  WindowHandle window = registry ? registry->window : nullptr;
+  SurfaceHandle screen = platform::windowSurface(window);
+  bitmap = paneWidth > 0 && paneHeight > 0 ? platform::createBlankBitmap(screen, paneWidth, paneHeight) : nullptr;
+  if (bitmap) {
+    paneSurface = platform::createMemorySurface(screen);
+    if (paneSurface) platform::selectBitmap(paneSurface, bitmap);
+  }
+  platform::releaseWindowSurface(window, screen);
+  if (!bitmap || !paneSurface) {
+    failed = 1;
+    return;
+  }
+
+  SettingsStore* s = store();
+  if (!s) {
+    failed = 1;
+    return;
+  }
+  const FilterRecord* host = s->host;
+  planes = s->renderPlanes;
+  // Without the host's image or with a plane count the renders do not know there is nothing to show.
+  if (!host || (planes != kPlaneCount3 && planes != kPlaneCount4)) {
+    failed = 1;
+    planes = kPlaneCount3;
+  }
+  const size_t pixels = static_cast<size_t>(paneWidth) * static_cast<size_t>(paneHeight);
+  sourceImage = newImage(pixels * planes);
+  outputImage = newImage(pixels * planes);
+  if (host && host->haveMask) maskImage = newImage(pixels);
+  if (!sourceImage || !outputImage || (host && host->haveMask && !maskImage)) failed = 1;
+
+  if (s->dialog) s->dialog->timedElement = this;
+  active = 0;
+  displayReady = imageLoaded = renderRequest = 0;
+  holdsImage_ = false;
+
+  const float scale = !(s->previewScale >= 1.0f) ? 1.0f : s->previewScale;
+  if (host) {
+    // Single precision, as the scale itself; never more than the pane holds.
+    imageWidth = std::clamp(static_cast<int32_t>(static_cast<float>(host->imageSize.h) / scale), 0, paneWidth);
+    imageHeight = std::clamp(static_cast<int32_t>(static_cast<float>(host->imageSize.v) / scale), 0, paneHeight);
+  }
+  backgroundColour[0] = 0xE3;
+  backgroundColour[1] = 0xD9;
+  backgroundColour[2] = 0xCB;
+  backgroundColour[3] = 0xFF;
+}
+
+void JPreview::resamplePlane(const uint8_t* source, int32_t sourcePixelStride, int32_t sourcePlane,
+                             std::ptrdiff_t sourceRowStride, uint8_t* destination, int32_t destinationPixelStride,
+                             int32_t destinationPlane) {
+  SettingsStore* s = store();
+  if (!s || !s->host) return;
+  const FilterRecord& host = *s->host;
+  PlaneReduction r;
+  r.sourceWidth = host.imageSize.h;
+  r.sourceHeight = host.imageSize.v;
+  r.scale = !(s->previewScale >= 1.0f) ? 1.0 : static_cast<double>(s->previewScale);
+  // The host's output buffer, which the final render overwrites completely; at its own row
+  // stride, which is the one its rows are known to have.
+  r.scratch = static_cast<uint8_t*>(host.outData);
+  r.scratchRowBytes = host.outRowBytes;
+  r.destinationWidth = paneWidth;
+  r.columns = imageWidth;
+  r.rows = imageHeight;
+  lumendrift::resamplePlane(r, source, sourcePixelStride, sourcePlane, sourceRowStride, destination,
+                            destinationPixelStride, destinationPlane);
+}
+
+void JPreview::loadImage(SurfaceHandle surface) {
+  platform::drawText(surface, paneRect.left + kDataTransferOffset, paneRect.top + kDataTransferOffset,
+                     kDataTransferText, static_cast<int>(std::strlen(kDataTransferText)));
+  SettingsStore* s = store();
+  const FilterRecord& host = *s->host;
+  const auto* input = static_cast<const uint8_t*>(host.inData);
+  // A host row shorter than its pixels would be read past its end: the pane then stays blank.
+  if (input && host.inRowBytes >= int64_t{host.imageSize.h} * planes)
+    for (int32_t plane = 0; plane < planes; ++plane)
+      resamplePlane(input, planes, plane, host.inRowBytes, sourceImage, planes, plane);
+  if (maskImage && host.maskData && host.maskRowBytes >= host.imageSize.h)
+    resamplePlane(static_cast<const uint8_t*>(host.maskData), 1, 0, host.maskRowBytes, maskImage, 1, 0);
+  holdsImage_ = true;
+  if (s->renderState) render(*s->renderState);
+  imageLoaded = 1;
+}
+
+void JPreview::paint(SurfaceHandle surface) {
+  if (failed) return;
+  if (!imageLoaded) loadImage(surface);
+  if (renderRequest) {
+    if (SettingsStore* s = store(); s && s->renderState) render(*s->renderState);
+  }
+  renderRequest = 0;
+  if (!displayReady) {
+    convertForDisplay();
+    displayReady = 1;
+  }
+  // The display pixels are three bytes each, rows one after the other: the 24-bit rows the
+  // bitmap takes (paneWidth is a multiple of 4, so they need no padding).
+  platform::writeBitmapRows(paneSurface, bitmap, paneWidth, paneHeight, outputImage,
+                            static_cast<std::ptrdiff_t>(paneWidth) * 3);
+  drawFrame();
+  platform::blockCopy(surface, paneRect.left, paneRect.top, paneWidth, paneHeight, paneSurface, 0, 0);
+  drawMeter(surface);
+}
+
+// In place: pixel q of the buffer (row-major) moves from byte planes x q to byte 3q, which
+// never overtakes a pixel not yet read.
+void JPreview::convertForDisplay() {
+  uint8_t* out = outputImage;
+  const uint8_t* in = outputImage;
+  for (int32_t row = 0; row < paneHeight; ++row) {
+    for (int32_t column = 0; column < paneWidth; ++column, in += planes, out += 3) {
+      if (row >= imageHeight || column >= imageWidth) {
+        out[0] = backgroundColour[2];
+        out[1] = backgroundColour[1];
+        out[2] = backgroundColour[0];
+        continue;
+      }
+      const int32_t red = in[0], green = in[1], blue = in[2];
+      if (planes == kPlaneCount3) {
+        out[0] = static_cast<uint8_t>(blue);
+        out[1] = static_cast<uint8_t>(green);
+        out[2] = static_cast<uint8_t>(red);
+        continue;
+      }
+      const int32_t alpha = in[3];
+      const int32_t ground = checkerboard(row, column);
+      out[0] = blendOver(blue, alpha, ground);
+      out[1] = blendOver(green, alpha, ground);
+      out[2] = blendOver(red, alpha, ground);
+    }
+  }
+}
+
+// Two lines around the pane's picture: light inside, dark outside, over its outermost two
+// rows and columns; the sides are drawn in this order, so the later ones win at the corners.
+void JPreview::drawFrame() {
+  PixelTarget to(paneSurface);
+  const int l = 2, t = 2, r = paneWidth - 2, b = paneHeight - 2;
+  for (int y = t - 2; y <= b + 1; ++y) to.set(l - 1, y, kFrameLight), to.set(l - 2, y, kFrameDark);
+  for (int x = l - 1; x <= r + 1; ++x) to.set(x, t - 1, kFrameLight), to.set(x, t - 2, kFrameDark);
+  for (int y = t - 1; y <= b + 1; ++y) to.set(r, y, kFrameLight), to.set(r + 1, y, kFrameDark);
+  for (int x = l - 1; x <= r; ++x) to.set(x, b, kFrameLight), to.set(x, b + 1, kFrameDark);
+}
+
+void JPreview::drawMeter(SurfaceHandle surface) {
+  if (hintState == 0 || meterRect.right == 0) return;
+  const uint32_t elapsed = (platform::tickCount() - static_cast<uint32_t>(hintState)) % kMeterWrap;
+  // Four digits and a space ("%0.4i " in the traditional spelling; the zero flag adds nothing).
+  std::snprintf(hint, sizeof hint, "%.4u ", static_cast<unsigned>(elapsed));
+  platform::drawRectangle(surface, meterRect);
+  platform::drawText(surface, meterRect.left + 2, meterRect.top + 1, hint, static_cast<int>(std::strlen(hint)));
+  hintState = 0;
+}
+
+bool JPreview::onMouse(WindowHandle window, std::uint16_t message, WParam, LParam lParam) {
+  const int x = mouseX(lParam), y = mouseY(lParam);
+  const bool inside = x >= paneRect.left && x < paneRect.right && y >= paneRect.top && y < paneRect.bottom;
+  // The position relative to the pane, as (y << 16) + x.
+  const auto relative = static_cast<LParam>(static_cast<int32_t>(static_cast<uint32_t>(y - paneRect.top) * 65536u +
+                                                                 static_cast<uint32_t>(x - paneRect.left)));
+  auto post = [&](std::uintptr_t wParam) { platform::postMessage(window, ELEMENT_NOTIFY, wParam, relative); };
+  if (!inside) {
+    post(command + 3);
+    return false;
+  }
+  switch (message) {
+    case WM_MOUSEMOVE:
+      if (command != 0) post(command + 2);
+      return false;
+    case WM_LBUTTONUP:
+      post(command);
+      return true;
+    case WM_RBUTTONDOWN:
+      post(command + 1);
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace lumendrift

@@ -1,0 +1,23 @@
+#include "host/about_request.h"
+
+#include "platform/dialog_scaling.h"
+
+namespace lumendrift {
+namespace {
+
+AboutBoxStep installedStep = nullptr;
+
+}  // namespace
+
+void setAboutBoxStep(AboutBoxStep step) { installedStep = step; }
+AboutBoxStep aboutBoxStep() { return installedStep; }
+
+void aboutRequest(const AboutRecord* record, InstanceHandle module) {
+  if (!installedStep) return;
+  const PlatformData* platform = record != nullptr ? record->platformData : nullptr;
+  const WindowHandle owner = platform != nullptr ? windowFromHost(platform->hwnd) : nullptr;
+  const platform::ScopedDialogScaling scaling;  // drawn in fixed pixels, like the filter dialog
+  installedStep(module, owner);
+}
+
+}  // namespace lumendrift

@@ -1,0 +1,510 @@
+// The filter dialog through the portable backend: a test drives the modal dialog with posted
+// messages, one step each time the dialog falls idle, and looks at its window, its elements
+// and what it called.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "artwork/portable_artwork.h"
+#include "dialog/dialog_caption.h"
+#include "dialog/filter_dialog.h"
+#include "dialog/filter_dialog_owner.h"
+#include "dialog/filter_dialog_template.h"
+#include "dialog/j_preview.h"
+#include "dialog/preview_render.h"
+#include "dialog/undo_history.h"
+#include "effect/effect_settings.h"
+#include "effect/working_buffers.h"
+#include "host/abi/filter_record.h"
+#include "platform/message_box.h"
+#include "platform/portable/message_box_script.h"
+#include "platform/portable/portable_ui.h"
+#include "platform/portable/registry_store.h"
+#include "platform/registry.h"
+#include "platform/ui_constants.h"
+#include "platform/window.h"
+#include "plugin_presets/portable_presets.h"
+#include "presets/builtin_presets.h"
+#include "presets/preset_blob.h"
+#include "presets/settings_store.h"
+#include "toolkit/element_registry.h"
+#include "toolkit/j_button.h"
+#include "toolkit/j_element.h"
+#include "toolkit/j_selector.h"
+#include "toolkit/j_slider.h"
+#include "toolkit/progress_strip.h"
+#include "toolkit/ui_context.h"
+
+#ifndef LUMENDRIFT_TEST_OUTPUT_DIR
+#define LUMENDRIFT_TEST_OUTPUT_DIR "."
+#endif
+
+namespace lumendrift::test {
+namespace {
+
+namespace portable = platform::portable;
+
+constexpr WParam kVirtualKeyReturn = 0x0D;
+constexpr WParam kVirtualKeyEscape = 0x1B;
+
+// What the dialog's hooks saw.
+struct HookCalls {
+  int help = 0;
+  InstanceHandle helpModule = nullptr;
+  WindowHandle helpDialog = nullptr;
+  int link = 0;
+  int renders = 0;
+  std::int16_t renderResult = 0;      // what the next preview render reports
+  std::vector<int> reenableAtRender;  // reenablePreview as each render found it
+};
+HookCalls calls;
+
+void helpHook(InstanceHandle module, WindowHandle dialog) {
+  ++calls.help;
+  calls.helpModule = module;
+  calls.helpDialog = dialog;
+}
+void linkHook(WindowHandle) { ++calls.link; }
+
+// The preview render without the pixels: the setting is taken from the controls and recorded
+// as the render driver records it, so that undo and redo have a history to walk.
+std::int16_t renderHook(RenderState& state) {
+  ++calls.renders;
+  calls.reenableAtRender.push_back(reenablePreview);
+  if (calls.renderResult != 0) return calls.renderResult;
+  syncFromDialog(state);
+  if (!unchangedSinceRender(state)) recordRender(state);
+  historySuppress = 0;
+  return 0;
+}
+
+// A small host image: a gradient with a few bright lines for the preview to show.
+struct HostPicture {
+  HostPicture(int width, int height) : pixels(static_cast<std::size_t>(width) * height * 3), output(pixels.size()) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+        const bool line = (x + 2 * y) % 97 < 3 || (3 * x - y + 1000) % 131 < 2;
+        p[0] = line ? 250 : static_cast<std::uint8_t>(40 + x * 150 / width);
+        p[1] = line ? 240 : static_cast<std::uint8_t>(60 + y * 120 / height);
+        p[2] = line ? 200 : static_cast<std::uint8_t>(120 - x * 80 / width);
+      }
+    record.imageSize = {static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+    record.planes = 3;
+    record.filterRect = {0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+    record.inRect = record.filterRect;
+    record.outRect = record.filterRect;
+    record.inHiPlane = 2;
+    record.outHiPlane = 2;
+    record.inData = pixels.data();
+    record.outData = output.data();
+    record.inRowBytes = width * 3;
+    record.outRowBytes = width * 3;
+  }
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> output;
+  FilterRecord record{};
+};
+
+InstanceHandle pluginModule() {
+  static InstanceHandle module = [] {
+    portable::ModuleDescription description = pluginArtworkModule();
+    description.fileName = "C:\\Hosts\\Plug-ins\\Kestborn\\Lumendrift.8bf";
+    description.dialogs[kFilterDialogTemplate] = filterDialogTemplate();
+    addBuiltinPresetResources(description);
+    return portable::createModule(description);
+  }();
+  return module;
+}
+
+using Step = std::function<void(WindowHandle dialog)>;
+
+class FilterDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(useRegistryDatabase(":memory:"));
+    calls = {};
+    reenablePreview = 1;
+    historySuppress = 0;
+    portable::setScreenSize(1280, 1024);
+    setMessageBoxEcho(false);
+    previousResponder = setMessageBoxResponder([this](const MessageBoxRequest& box) {
+      boxes.push_back(box);
+      return cautiousAnswer(box.style);
+    });
+    previousHooks = setFilterDialogHooks({helpHook, linkHook, renderHook});
+    store = std::make_unique<SettingsStore>(&picture.record, kSettingsKeyPath, kProductTag, kFormatVersion,
+                                            kFieldLayout, static_cast<std::int32_t>(kPresetLength));
+    store->renderPlanes = 3;
+    state = std::make_unique<RenderState>();
+    state->store = store.get();
+    state->dialogOpen = true;
+    store->renderState = state.get();
+  }
+  void TearDown() override {
+    portable::setDialogDriver({});
+    setMessageBoxResponder(previousResponder);
+    setMessageBoxEcho(true);
+    setFilterDialogHooks(previousHooks);
+  }
+
+  // Runs the dialog through the continue request's step. Each step runs once, in order, when
+  // the dialog falls idle; a dialog still open after the last one gets Escape.
+  std::int16_t run(std::vector<Step> steps) {
+    std::size_t next = 0;
+    portable::setDialogDriver([&, steps](WindowHandle dialog) {
+      if (next >= steps.size()) return false;
+      steps[next++](dialog);
+      return true;
+    });
+    UiContext* slot = nullptr;
+    FilterDialogRun dialogRun{*store, *state, pluginModule(), nullptr, slot};
+    const std::int16_t result = runFilterDialog(dialogRun);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(next, steps.size()) << "the dialog closed before every step ran";
+    return result;
+  }
+
+  static FilterDialogSession& session() { return *filterDialogSession(); }
+  static JSlider& slider(int field) { return *session().elements.sliders[field]; }
+  static JSelector& selector(int field) { return *session().elements.selectors[field]; }
+  static void post(WindowHandle dialog, std::uint32_t message, WParam wParam, LParam lParam = 0) {
+    platform::postMessage(dialog, message, wParam, lParam);
+  }
+  static void command(WindowHandle dialog, std::uintptr_t number) { post(dialog, ELEMENT_NOTIFY, number); }
+  // A left click in the middle of the button with the given command.
+  static void click(WindowHandle dialog, std::uintptr_t buttonCommand) {
+    ElementRegistry& registry = *session().context->registry;
+    for (int i = 0; i < registry.count; ++i) {
+      auto* button = dynamic_cast<JButton*>(registry.elements[i]);
+      if (!button || button->command != buttonCommand) continue;
+      const Rect& r = button->buttonRect;
+      const LParam at = packPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      post(dialog, WM_MOUSEMOVE, 0, at);
+      post(dialog, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      post(dialog, WM_LBUTTONUP, 0, at);
+      return;
+    }
+    ADD_FAILURE() << "no button for command " << buttonCommand;
+  }
+  std::vector<std::string> warnings() const {
+    std::vector<std::string> texts;
+    for (const MessageBoxRequest& box : boxes)
+      if (box.caption == kSmallScreenCaption) texts.push_back(box.text);
+    return texts;
+  }
+
+  HostPicture picture{60, 40};
+  std::unique_ptr<SettingsStore> store;
+  std::unique_ptr<RenderState> state;
+  std::vector<MessageBoxRequest> boxes;
+  MessageBoxResponder previousResponder;
+  FilterDialogHooks previousHooks;
+};
+
+TEST_F(FilterDialogTest, WarnsOnceAboutAScreenSmallerThan1000By740AndOpensAnyway) {
+  struct Case {
+    int width, height;
+    const char* warning;  // none for a screen that is large enough
+  };
+  const Case cases[] = {
+      {1000, 740, nullptr},
+      {999, 740, "You are using 999 x 740 screen resolution.\n It is not enough for this filter."},
+      {1000, 739, "You are using 1000 x 739 screen resolution.\n It is not enough for this filter."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    boxes.clear();
+    portable::setScreenSize(c.width, c.height);
+    bool opened = false;
+    EXPECT_EQ(run({[&](WindowHandle dialog) { opened = platform::clientRect(dialog).width() == kDialogClientWidth; }}),
+              kDialogCancelled);
+    EXPECT_TRUE(opened);
+    if (!c.warning) {
+      EXPECT_TRUE(warnings().empty());
+      continue;
+    }
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(warnings()[0], c.warning);
+    EXPECT_EQ(boxes[0].style & 0xF0, MB_ICONWARNING);
+  }
+}
+
+TEST_F(FilterDialogTest, ClientAreaIs905By643AndCentredWhateverTheFrame) {
+  const Rect frames[] = {{3, 26, 3, 3}, {8, 31, 8, 8}, {0, 0, 0, 0}, {1, 45, 7, 2}};
+  for (const Rect& frame : frames) {
+    SCOPED_TRACE("frame " + std::to_string(frame.left) + ", " + std::to_string(frame.top));
+    const Rect previous = portable::setCaptionFrame(frame);
+    Rect client, outer;
+    run({[&](WindowHandle dialog) {
+      client = platform::clientRect(dialog);
+      outer = platform::windowRect(dialog);
+    }});
+    portable::setCaptionFrame(previous);
+    EXPECT_EQ(client, (Rect{0, 0, 905, 643}));
+    const int frameWidth = frame.left + frame.right, frameHeight = frame.top + frame.bottom;
+    EXPECT_EQ(outer.left, (1280 - frameWidth - 905) / 2);
+    EXPECT_EQ(outer.top, (1024 - frameHeight - 643) / 2);
+    EXPECT_EQ(outer.width(), 905 + frameWidth);
+    EXPECT_EQ(outer.height(), 643 + frameHeight);
+  }
+}
+
+TEST_F(FilterDialogTest, EnterAppliesAndEscapeCancelsWithTheDialogsOwnValueZero) {
+  struct Case {
+    WParam key;
+    std::int16_t result;
+  };
+  for (const Case& c : {Case{kVirtualKeyReturn, kDialogApplied}, Case{kVirtualKeyEscape, kDialogCancelled}}) {
+    SCOPED_TRACE("key " + std::to_string(c.key));
+    // The modal dialog run by hand, to see the value it ended with besides the result code.
+    portable::setDialogDriver([&, sent = false](WindowHandle dialog) mutable {
+      if (sent) return false;
+      sent = true;
+      post(dialog, WM_KEYDOWN, c.key);
+      return true;
+    });
+    FilterDialogOwner owner(*store);
+    ElementRegistry registry;
+    UiContext context(&registry, pluginModule(), &owner);
+    FilterDialogSession dialogSession;
+    dialogSession.owner = &owner;
+    dialogSession.context = &context;
+    dialogSession.renderState = state.get();
+    dialogSession.module = pluginModule();
+    dialogSession.resultCode = 99;
+    const LParam ended =
+        platform::runModalDialogResource(pluginModule(), kFilterDialogTemplate, nullptr, filterDialogProcedure,
+                                         reinterpret_cast<LParam>(&dialogSession));
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(dialogSession.resultCode, c.result);
+    EXPECT_EQ(dialogSession.progressStrip, nullptr);
+    EXPECT_EQ(owner.progressStrip, nullptr);
+    context.tearDown();
+  }
+}
+
+TEST_F(FilterDialogTest, ApplyAndCancelButtonsCloseWithTheirResults) {
+  for (std::uintptr_t button : {kApplyCommand, kCancelCommand}) {
+    SCOPED_TRACE("button " + std::to_string(button));
+    EXPECT_EQ(run({[&](WindowHandle dialog) { click(dialog, button); }}),
+              button == kApplyCommand ? kDialogApplied : kDialogCancelled);
+  }
+}
+
+TEST_F(FilterDialogTest, F1AndTheHelpButtonReachTheHelpHook) {
+  const std::vector<Step> ways[] = {
+      {[](WindowHandle dialog) { post(dialog, WM_HELP, 0); }},
+      {[](WindowHandle dialog) { click(dialog, kHelpCommand); }},
+  };
+  for (const auto& way : ways) {
+    calls.help = 0;
+    WindowHandle shown = nullptr;
+    std::vector<Step> steps = way;
+    steps.push_back([&](WindowHandle dialog) { shown = dialog; });
+    run(steps);
+    EXPECT_EQ(calls.help, 1);
+    EXPECT_EQ(calls.helpModule, pluginModule());
+    EXPECT_EQ(calls.helpDialog, shown);
+  }
+}
+
+TEST_F(FilterDialogTest, TheLinkReachesTheLinkHook) {
+  run({[](WindowHandle dialog) {
+    const LParam at = packPoint(700, 10);
+    post(dialog, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  }});
+  EXPECT_EQ(calls.link, 1);
+}
+
+TEST_F(FilterDialogTest, MouseBackAndForwardButtonsUndoAndRedo) {
+  std::vector<int> positions;  // sharpness as the controls show it after each step
+  auto move = [](int to) {
+    return [to](WindowHandle dialog) {
+      slider(sharpness1).knobX = to;
+      command(dialog, kSliderCommand);
+    };
+  };
+  auto look = [&](WindowHandle) { positions.push_back(slider(sharpness1).knobX); };
+  auto extraButton = [](unsigned which) {
+    return [which](WindowHandle dialog) { post(dialog, WM_XBUTTONUP, static_cast<WParam>(which) << 16); };
+  };
+  run({move(10), move(20), move(30), extraButton(1), look, extraButton(1), look, extraButton(2), look});
+  EXPECT_EQ(positions, (std::vector<int>{20, 10, 20}));
+}
+
+TEST_F(FilterDialogTest, ResetCentresTheSlidersAndColorizeButKeepsDepthLineModesAndPreview) {
+  std::vector<int> after;
+  int rendersBefore = 0;
+  run({[&](WindowHandle dialog) {
+         for (int field = 0; field < kFieldCount; ++field)
+           if (session().elements.sliders[field]) slider(field).knobX = 10 + field;
+         selector(preview).cellIndex = 2;
+         selector(lineMode1).cellIndex = 2;
+         selector(lineMode2).cellIndex = 2;
+         selector(colorizeMode).cellIndex = 4;
+         rendersBefore = calls.renders;
+         command(dialog, kResetCommand);
+       },
+       [&](WindowHandle) {
+         for (int field = 0; field < kFieldCount; ++field)
+           after.push_back(session().elements.sliders[field] ? slider(field).knobX : selector(field).cellIndex);
+       }});
+  //                                sat  pre lm1 sh1 lw1 ra1 lm2 sh2 lw2 ra2 bri sca di1 di2 de1 de2 col
+  const std::vector<int> expected = {50, 2, 2, 50, 50, 50, 2, 50, 50, 50, 50, 50, 50, 50, 24, 25, 2};
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(calls.renders, rendersBefore + 1);  // one render for all the moved controls
+}
+
+TEST_F(FilterDialogTest, PreviewSwitchedOffRendersOnceWithoutReenablingThenOnAgain) {
+  run({[](WindowHandle dialog) {
+         selector(preview).cellIndex = 0;  // the user switched it off
+         command(dialog, kPreviewSwitchCommand);
+       },
+       [](WindowHandle dialog) { command(dialog, kSliderCommand); },
+       [](WindowHandle dialog) {
+         selector(preview).cellIndex = 2;  // and on again
+         command(dialog, kPreviewSwitchCommand);
+       }});
+  ASSERT_GE(calls.reenableAtRender.size(), 3u);
+  const std::vector<int> last(calls.reenableAtRender.end() - 3, calls.reenableAtRender.end());
+  EXPECT_EQ(last, (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(reenablePreview, 1);
+}
+
+TEST_F(FilterDialogTest, AFailedPreviewRenderClosesWithMemFullAndNoMessage) {
+  const std::uintptr_t commands[] = {kSliderCommand, kPaneCommand, kResetCommand, kRandomCommand,
+                                     kPreviewSwitchCommand};
+  for (std::uintptr_t number : commands) {
+    SCOPED_TRACE("command " + std::to_string(number));
+    boxes.clear();
+    calls.renderResult = 0;
+    EXPECT_EQ(run({[&](WindowHandle dialog) {
+                calls.renderResult = -108;
+                command(dialog, number);
+              }}),
+              kDialogRenderFailed);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(store->dialog, nullptr);
+  }
+}
+
+TEST_F(FilterDialogTest, ElementNIsTheControlOfFieldN) {
+  struct Expected {
+    bool slider;
+    const char* hint;
+  };
+  const Expected fields[kFieldCount] = {
+      {true, "Saturation"},
+      {false, "Preview"},
+      {false, "Line Creation Mode"},
+      {true, "Sharpness/Intensity"},
+      {true, "Line Width"},
+      {true, "Radius of the Effect"},
+      {false, "Line Creation Mode"},
+      {true, "Sharpness/Intensity"},
+      {true, "Line Width"},
+      {true, "Radius of the Effect"},
+      {true, "Brightness Correction"},
+      {true, "Scale of the Effect"},
+      {true, ""},
+      {true, ""},
+      {true, "Depth of the Effect"},
+      {true, "Depth of the Effect"},
+      {false, "Colorize Mode"},
+  };
+  run({[&](WindowHandle) {
+    ElementRegistry& registry = *session().context->registry;
+    ASSERT_EQ(registry.count, 27);
+    for (int field = 0; field < kFieldCount; ++field) {
+      SCOPED_TRACE("field " + std::to_string(field));
+      JElement* element = registry.elements[field];
+      EXPECT_EQ(element, session().elements.fields[field]);
+      EXPECT_EQ(dynamic_cast<JSlider*>(element) != nullptr, fields[field].slider);
+      EXPECT_STREQ(element->hint, fields[field].hint);
+    }
+    // The left and right column of each line set, by their tracks.
+    EXPECT_EQ(slider(sharpness1).trackRect.left, 645);
+    EXPECT_EQ(slider(sharpness2).trackRect.left, 765);
+    EXPECT_EQ(slider(diffusion1).trackRect.top, 171);
+    EXPECT_EQ(slider(depth2).trackRect.top, 201);
+    // The pane comes last, takes no mouse input and times the renders.
+    auto* pane = dynamic_cast<JPreview*>(registry.elements[26]);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->active, 0);
+    EXPECT_EQ(store->dialog->timedElement, pane);
+    EXPECT_EQ(store->dialog->progressStrip, session().progressStrip);
+    EXPECT_NE(session().progressStrip, nullptr);
+  }});
+}
+
+TEST_F(FilterDialogTest, TimerClearsTheProgressStripAndStops) {
+  int timers = 0;
+  run({[](WindowHandle dialog) {
+         session().progressStrip->advance(10);
+         platform::setTimer(dialog, kProgressTimer, 50);
+         portable::advanceClock(50);
+       },
+       [&](WindowHandle) {
+         EXPECT_EQ(session().progressStrip->lastCell, -1);
+         portable::advanceClock(200);
+         for (const platform::Message& m : portable::queuedMessages()) timers += m.message == WM_TIMER;
+       }});
+  EXPECT_EQ(timers, 0);
+}
+
+TEST_F(FilterDialogTest, CaptionNamesVersion171AndThe64BitBuildOnlyThere) {
+  char caption[kDialogCaptionCapacity] = {};
+  run({[&](WindowHandle dialog) { platform::windowText(dialog, caption, sizeof caption); }});
+  const std::string text = caption;
+  const std::size_t version = text.find("1.71");
+  ASSERT_NE(version, std::string::npos) << text;
+  const std::size_t mark = text.find(" (64-bit)");
+  if (sizeof(void*) == 8) {
+    EXPECT_EQ(mark, version + 4) << text;
+  } else {
+    EXPECT_EQ(mark, std::string::npos) << text;
+  }
+  EXPECT_EQ(text.find("Kestborn Lumendrift "), 0u) << text;
+  EXPECT_EQ(text.substr(text.size() - 20), " - glowing line work");
+  // A small buffer takes the beginning, terminated.
+  char small[8];
+  filterDialogCaption(small, sizeof small);
+  EXPECT_STREQ(small, "Kestbor");
+}
+
+// The dialog as a user sees it, after the first render, kept in the build tree to look at.
+TEST_F(FilterDialogTest, PictureOfTheOpenDialog) {
+  setFilterDialogHooks({helpHook, linkHook, nullptr});  // the real preview render
+  HostPicture large(900, 700);
+  store->host = &large.record;
+  store->previewScale = 1.5f;
+  WorkingBufferSet buffers;  // the start request's, for the full image
+  ASSERT_TRUE(buffers.allocate(900, 700));
+  state->buffers = buffers.views();
+  // Last used: a built-in look, so that the picture shows a real setting.
+  const PresetBlob neon = builtinPresetBlob(*findBuiltinPreset("Neon Light"));
+  RegistryKey key = nullptr;
+  ASSERT_EQ(registryCreateKey(registryRoot(RegistryRoot::currentUser), kSettingsKeyPath, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  registrySetValue(key, kLastUsedValue, REG_BINARY, neon.bytes.data(), static_cast<std::uint32_t>(neon.bytes.size()));
+  registryCloseKey(key);
+  portable::Picture shown;
+  run({[](WindowHandle dialog) { platform::invalidateRect(dialog, nullptr, false); },
+       [&](WindowHandle dialog) {
+         shown = portable::windowPicture(dialog);
+         EXPECT_EQ(slider(saturation).knobX, 100);  // Neon Light, loaded as the last used setting
+         EXPECT_EQ(selector(preview).cellIndex, 2);
+       }});
+  ASSERT_EQ(shown.width, 905);
+  ASSERT_EQ(shown.height, 643);
+  const std::string path = std::string(LUMENDRIFT_TEST_OUTPUT_DIR) + "/filter-dialog.png";
+  EXPECT_TRUE(portable::savePng(shown, path)) << path;
+}
+
+}  // namespace
+}  // namespace lumendrift::test

@@ -1,0 +1,204 @@
+// The preview render: what reaches the pane, the input poll every 16 rows and the start-over
+// when the user moves a control during a render, the "Preview" switch, the strip's timer, and
+// the settings taken from the controls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "dialog/preview_render.h"
+#include "dialog/undo_history.h"
+#include "effect/field_packing.h"
+#include "platform/ui_constants.h"
+#include "platform/window.h"
+#include "presets/preset_blob.h"
+#include "preview_fixture.h"
+#include "support/pixel_comparison.h"
+
+namespace lumendrift::test {
+namespace {
+
+// An element after the others that stands for a control moved during a render: it consumes
+// the mouse wheel and then puts `field`'s slider at `position`.
+class MovedControl final : public JElement {
+ public:
+  MovedControl(ElementRegistry* registry, JSlider* slider, int32_t position)
+      : JElement(registry, nullptr), slider_(slider), position_(position) {}
+  bool onMouse(WindowHandle, std::uint16_t message, WParam, LParam) override {
+    if (message != WM_MOUSEWHEEL) return false;
+    slider_->knobX = position_;
+    ++moves;
+    return true;
+  }
+  void paint(SurfaceHandle) override {}
+  int moves = 0;
+
+ private:
+  JSlider* slider_;
+  int32_t position_;
+};
+
+class PreviewRender : public PreviewDialog {
+ protected:
+  int knob(int field) const { return slider(field)->knobX; }
+  // A position away from the control's.
+  int elsewhere(int field, int by) const { return knob(field) < 50 ? knob(field) + by : knob(field) - by; }
+  void expectReferenceImage() {
+    EXPECT_TRUE(lumendrift::testing::samePixels(referenceOutput(), paneOutput(), {pane->imageWidth, picture.planes}));
+  }
+};
+
+TEST_F(PreviewRender, ThePanesImageEqualsTheReferenceRenderOfTheReducedImage) {
+  struct Case {
+    HostPicture picture;
+    const char* preset;
+  };
+  for (const Case& c : {Case{{160, 100, 3, false, 2.5f}, "Neon Light"}, Case{{97, 61, 4, true, 1.5f}, "Crayon Wide"},
+                        Case{{64, 48, 3, true, 0}, "Sketch 02"}}) {
+    SCOPED_TRACE(::testing::Message() << c.picture.width << " x " << c.picture.height << " " << c.preset);
+    // The first render, from the pane's first paint, then one after a change that recomputes
+    // both line sets and one after a change that keeps them.
+    open(c.picture, presetRecord(c.preset));
+    paintPass();
+    for (Field moved : {radius1, brightness}) {
+      slider(moved)->knobX = elsewhere(moved, 9);
+      renderUnshown();
+      SCOPED_TRACE(fieldName(moved));
+      expectReferenceImage();
+    }
+    TearDown();
+  }
+}
+
+TEST_F(PreviewRender, ASliderDraggedDuringARenderRestartsItFromPassZeroWithTheNewValue) {
+  openAndShow({64, 48, 3, false, 0}, presetRecord("Neon Light"));
+  ASSERT_EQ(state->historyPos, 1);
+  slider(lineWidth1)->knobX = elsewhere(lineWidth1, 10);
+  const int dragged = elsewhere(sharpness1, 12);
+  // The drag is already queued when the render starts: the first poll (row 15) takes the
+  // button-down, which no element consumes; the second (row 31) the move, which the slider does.
+  queueSliderDrag(sharpness1, dragged - knob(sharpness1));
+  renderUnshown();
+  EXPECT_EQ(knob(sharpness1), dragged);
+  EXPECT_EQ(state->settings[sharpness1], dragged);
+  EXPECT_TRUE(platform::takeMessage(window, 0, 0xFFFFFFFFu) == std::nullopt)
+      << "the later polls took the button-up and the drag's notification";
+  expectReferenceImage();
+  EXPECT_EQ(state->historyPos, 2) << "one render completed";
+  EXPECT_EQ(unpackPreset(*reinterpret_cast<const PresetBlob*>(state->history[2]))[sharpness1], dragged);
+}
+
+TEST_F(PreviewRender, AControlMovedAtAnyPollRowRestartsTheRenderWithTheNewSetting) {
+  // 48 rows: polls at rows 15, 31 and 47 of each of the ten passes. A move that changes the
+  // line sets, and one that leaves them (the restarted render keeps what the stopped one
+  // completed).
+  struct Case {
+    int poll;  // 1 .. 30
+    Field moved;
+  };
+  for (const Case& c : {Case{1, sharpness1}, Case{5, sharpness2}, Case{13, brightness}, Case{17, brightness},
+                        Case{20, depth2}, Case{26, brightness}, Case{28, brightness}, Case{30, saturation}}) {
+    SCOPED_TRACE(::testing::Message() << "poll " << c.poll << ", " << fieldName(c.moved));
+    openAndShow({64, 48, 3, true, 0}, presetRecord("Glow 50"));
+    slider(radius2)->knobX = elsewhere(radius2, 6);
+    const int position = elsewhere(c.moved, 11);
+    auto* control = new MovedControl(&registry, slider(c.moved), position);
+    // Mouse moves over no control until the poll, then the wheel.
+    for (int n = 1; n < c.poll; ++n) platform::postMessage(window, WM_MOUSEMOVE, 0, packPoint(300, 630));
+    platform::postMessage(window, WM_MOUSEWHEEL, 0, packPoint(300, 630));
+    renderUnshown();
+    EXPECT_EQ(control->moves, 1);
+    EXPECT_EQ(state->settings[c.moved], position);
+    expectReferenceImage();
+    TearDown();
+  }
+}
+
+TEST_F(PreviewRender, TheSwitchedOffPreviewShowsTheSourceAndTheNextRenderSwitchesItOn) {
+  openAndShow({64, 48, 3, false, 0}, presetRecord("Sketch 05"));
+  EXPECT_EQ(selector(preview)->cellIndex, kPreviewSwitchOn) << "the first render switched the preview on";
+  EXPECT_EQ(reenablePreview, 0);
+  // The user switches it off: the dialog clears the flag.
+  selector(preview)->cellIndex = 0;
+  reenablePreview = 0;
+  renderUnshown();
+  EXPECT_EQ(state->settings[preview], 0);
+  const std::vector<uint8_t> source(pane->sourceImage, pane->sourceImage + 600 * 48 * 3);
+  std::vector<uint8_t> sourceRows(64 * 48 * 3);
+  for (int y = 0; y < 48; ++y) std::memcpy(&sourceRows[y * 64 * 3], &source[y * 600 * 3], 64 * 3);
+  EXPECT_TRUE(lumendrift::testing::samePixels(sourceRows, paneOutput(), {64, 3}));
+  // After a render of its own the dialog sets the flag; the next render of any kind switches on.
+  reenablePreview = 1;
+  slider(depth1)->knobX = elsewhere(depth1, 5);
+  renderUnshown();
+  EXPECT_EQ(selector(preview)->cellIndex, kPreviewSwitchOn);
+  EXPECT_EQ(reenablePreview, 0);
+  expectReferenceImage();
+}
+
+TEST_F(PreviewRender, ARenderStartsTheStripTimerAndKeepsItsStartTickForTheMeter) {
+  openAndShow({48, 32, 3, false, 0}, presetRecord("Lines"));
+  portable::advanceClock(1000);
+  pump();  // the strip is cleared
+  slider(scale)->knobX = elsewhere(scale, 3);
+  platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
+  pump();
+  EXPECT_EQ(state->historyPos, 2);
+  EXPECT_STREQ(pane->hint, "0000 ");
+  portable::advanceClock(49);
+  EXPECT_FALSE(platform::peekMessage(window, WM_TIMER, WM_TIMER).has_value());
+  portable::advanceClock(1);
+  const auto timer = platform::takeMessage(window, WM_TIMER, WM_TIMER);
+  ASSERT_TRUE(timer.has_value());
+  EXPECT_EQ(timer->wParam, kPreviewStripTimer);
+}
+
+TEST_F(PreviewRender, PollingHandsOneMouseMessageToTheControlsAndDropsOneNotification) {
+  open({48, 32, 3, false, 0}, presetRecord("Lines"));
+  platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
+  platform::postMessage(window, WM_MOUSEMOVE, 0, packPoint(300, 630));
+  EXPECT_EQ(pollInput(*state), 0) << "before the pane holds the host's image";
+  EXPECT_EQ(portable::queuedMessages().size(), 2u);
+  paintPass();
+  portable::clearQueue();
+  platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
+  platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
+  platform::postMessage(window, WM_MOUSEMOVE, 0, packPoint(300, 630));
+  EXPECT_EQ(pollInput(*state), 0);
+  // The mouse move (unused) and one notification are gone.
+  EXPECT_EQ(notifications().size(), 1u);
+  EXPECT_TRUE(portable::queuedMessages().empty());
+  auto* control = new MovedControl(&registry, slider(radius1), 3);
+  platform::postMessage(window, WM_MOUSEWHEEL, 0, packPoint(300, 630));
+  platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
+  EXPECT_EQ(pollInput(*state), 1);
+  EXPECT_EQ(control->moves, 1);
+  EXPECT_EQ(notifications().size(), 1u) << "a consumed message leaves the notifications alone";
+}
+
+TEST_F(PreviewRender, SyncFromDialogPacksTheControlsIntoAValidRecord) {
+  open({48, 32, 3, false, 0}, presetRecord("Lines"));
+  struct Move {
+    Field field;
+    int32_t value;
+  };
+  for (const Move& m :
+       {Move{sharpness1, 97}, Move{saturation, 0}, Move{depth2, 13}, Move{lineMode2, 2}, Move{colorizeMode, 4}})
+    registry.elements[m.field]->setValue(m.value);
+  syncFromDialog(*state);
+  const EffectSettings expected = controls();
+  for (int field = 0; field < kFieldCount; ++field)
+    EXPECT_EQ(state->settings[field], expected[field]) << fieldName(field);
+  EXPECT_TRUE(presetIntact(store->current));
+  EXPECT_EQ(store->current[kFormatVersionByte], kFormatVersion);
+  const EffectSettings packed = unpackPreset(*reinterpret_cast<const PresetBlob*>(store->current));
+  for (int field = 0; field < kFieldCount; ++field) EXPECT_EQ(packed[field], expected[field]) << fieldName(field);
+  // Without the dialog's context the record is the source.
+  context->tearDown();
+  state->settings = EffectSettings{};
+  syncFromDialog(*state);
+  for (int field = 0; field < kFieldCount; ++field)
+    EXPECT_EQ(state->settings[field], expected[field]) << fieldName(field);
+}
+
+}  // namespace
+}  // namespace lumendrift::test

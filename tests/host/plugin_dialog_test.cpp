@@ -1,0 +1,369 @@
+// The real filter dialog of the .8bf, shown by our test host under Wine on a virtual display.
+// The dialog runs modally on the host's thread, so the test drives it from there: a thread
+// timer fires only when the modal loop is idle (no messages queued, nothing to paint, no render
+// running), and each tick takes the next step of a script as a user would: look at the
+// dialog, pick a preset, click Random and Undo, and press Enter or Escape. The open dialog is
+// kept as a screenshot in the working folder (the top of the build tree).
+#include "platform/win32/windows_prelude.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "effect/effect_settings.h"
+#include "engine_render.h"
+#include "host/abi/host_constants.h"
+#include "plugin_under_test.h"
+#include "presets/builtin_presets.h"
+#include "presets/preset_blob.h"
+#include "settings_view.h"
+#include "support/window_screenshot.h"
+#include "test_host.h"
+
+namespace lumendrift::testing {
+namespace {
+
+#if defined(_WIN64)
+constexpr bool kWide = true;
+constexpr char kDialogShot[] = "filter-dialog-64.bmp";
+constexpr char kAboutShot[] = "about-box-64.bmp";
+#else
+constexpr bool kWide = false;
+constexpr char kDialogShot[] = "filter-dialog-32.bmp";
+constexpr char kAboutShot[] = "about-box-32.bmp";
+#endif
+
+constexpr int kPresetList = 1033;
+constexpr POINT kRandomButton{703 + 12, 559 + 12};
+constexpr POINT kUndoButton{624 + 12, 561 + 8};
+constexpr UINT kTickMilliseconds = 100;
+constexpr int kPatienceTicks = 300;  // thirty seconds for a step that should take a moment
+
+// --- looking at windows ---------------------------------------------------------------------
+
+struct DialogSearch {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK matchDialog(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<DialogSearch*>(data);
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (GetWindow(window, GW_OWNER) != search.owner || !IsWindowVisible(window) || std::strcmp(className, "#32770") != 0)
+    return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+// A visible dialog of this thread owned by `owner`.
+HWND ownedDialog(HWND owner) {
+  DialogSearch search{owner, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), &matchDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string windowText(HWND window) {
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+void click(HWND dialog, POINT at) {
+  const LPARAM position = MAKELPARAM(at.x, at.y);
+  PostMessageA(dialog, WM_MOUSEMOVE, 0, position);
+  PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, position);
+  PostMessageA(dialog, WM_LBUTTONUP, 0, position);
+}
+
+void press(HWND dialog, WPARAM key) {
+  PostMessageA(dialog, WM_KEYDOWN, key, 1);
+  PostMessageA(dialog, WM_KEYUP, key, 0xC0000001);
+}
+
+// The platform's per-thread and per-window density settings, where it has them (looked up as
+// the plug-in does). Awareness values: 0 unaware, 1 system, 2 per monitor.
+struct DpiCalls {
+  using Context = void*;
+  Context(WINAPI* setThread)(Context) = nullptr;
+  Context(WINAPI* ofThread)() = nullptr;
+  Context(WINAPI* ofWindow)(HWND) = nullptr;
+  int(WINAPI* awareness)(Context) = nullptr;
+
+  bool available() const { return setThread && ofThread && ofWindow && awareness; }
+};
+
+template <typename Proc>
+void lookUp(HMODULE module, const char* name, Proc& proc) {
+  proc = reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const DpiCalls& dpiCalls() {
+  static const DpiCalls calls = [] {
+    DpiCalls found;
+    HMODULE user = GetModuleHandleA("user32.dll");
+    lookUp(user, "SetThreadDpiAwarenessContext", found.setThread);
+    lookUp(user, "GetThreadDpiAwarenessContext", found.ofThread);
+    lookUp(user, "GetWindowDpiAwarenessContext", found.ofWindow);
+    lookUp(user, "GetAwarenessFromDpiAwarenessContext", found.awareness);
+    return found;
+  }();
+  return calls;
+}
+
+constexpr int kUnaware = 0;
+constexpr int kPerMonitor = 2;
+const DpiCalls::Context kPerMonitorContext = reinterpret_cast<DpiCalls::Context>(static_cast<INT_PTR>(-3));
+
+// The host declares itself aware of each monitor's density, as current hosts do.
+class PerMonitorHost {
+ public:
+  PerMonitorHost() {
+    if (dpiCalls().available()) previous_ = dpiCalls().setThread(kPerMonitorContext);
+  }
+  ~PerMonitorHost() {
+    if (previous_) dpiCalls().setThread(previous_);
+  }
+  bool active() const { return previous_ != nullptr; }
+  static int threadAwareness() { return dpiCalls().awareness(dpiCalls().ofThread()); }
+  static int windowAwareness(HWND window) { return dpiCalls().awareness(dpiCalls().ofWindow(window)); }
+
+ private:
+  DpiCalls::Context previous_ = nullptr;
+};
+
+// --- the script ----------------------------------------------------------------------------
+
+// Steps run one per idle tick on the host's thread, each with the dialog found at the first;
+// a step that returns false is tried again at the next tick. The script gives up (and cancels
+// the dialog, so that the test ends) when a step or the closing takes too long.
+class DialogScript {
+ public:
+  using Step = std::function<bool(HWND dialog)>;
+
+  DialogScript(HWND owner, std::vector<Step> steps) : owner_(owner), steps_(std::move(steps)) {}
+
+  // Runs `request` (which shows the dialog) with the script ticking meanwhile.
+  template <typename Request>
+  auto run(Request request) {
+    active_ = this;
+    const UINT_PTR timer = SetTimer(nullptr, 0, kTickMilliseconds, &DialogScript::tick);
+    auto result = request();
+    KillTimer(nullptr, timer);
+    active_ = nullptr;
+    return result;
+  }
+
+  bool found() const { return dialog_ != nullptr; }
+  bool finished() const { return next_ == steps_.size(); }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (active_) active_->step();
+  }
+
+  void step() {
+    // Counting goes on after the last step: a dialog that does not close is cancelled too.
+    if (++ticks_ > kPatienceTicks) {
+      if (failure_.empty())
+        failure_ = next_ == steps_.size() ? "the dialog did not close" : "gave up at step " + std::to_string(next_);
+      if (HWND open = ownedDialog(owner_)) PostMessageA(open, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    if (!dialog_) dialog_ = ownedDialog(owner_);
+    if (!dialog_ || next_ == steps_.size()) return;
+    if (steps_[next_](dialog_)) {
+      ++next_;
+      ticks_ = 0;
+    }
+  }
+
+  static inline DialogScript* active_ = nullptr;
+  HWND owner_;
+  std::vector<Step> steps_;
+  HWND dialog_ = nullptr;
+  std::size_t next_ = 0;
+  int ticks_ = 0;
+  std::string failure_;
+};
+
+// --- the host's window and the fixture --------------------------------------------------------
+
+HWND makeHostWindow() {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "LumendriftTestHost";
+  RegisterClassA(&windowClass);
+  return CreateWindowExA(0, windowClass.lpszClassName, "Test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                         nullptr, nullptr, windowClass.hInstance, nullptr);
+}
+
+class PluginDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    startWithEmptySettings();
+    hostWindow = makeHostWindow();
+    ASSERT_NE(hostWindow, nullptr);
+  }
+  void TearDown() override { DestroyWindow(hostWindow); }
+
+  HWND hostWindow = nullptr;
+};
+
+// Fields of two records, all but the preview switch (the dialog turns it on for its renders).
+std::vector<int32_t> fieldsBesidesPreview(const std::vector<uint8_t>& record) {
+  PresetBlob blob;
+  std::memcpy(blob.data(), record.data(), std::min(record.size(), kPresetLength));
+  const EffectSettings settings = unpackPreset(blob);
+  std::vector<int32_t> fields;
+  for (int field = 0; field < 17; ++field)
+    if (field != 1) fields.push_back(settings[field]);
+  return fields;
+}
+
+// A step that waits a few idle ticks: the progress strip is cleared by a timer after a render.
+DialogScript::Step settle() {
+  return [ticks = 0](HWND) mutable { return ++ticks > 3; };
+}
+
+// What the first look at the dialog finds, and the preset it picks.
+struct FirstLook {
+  std::string caption;
+  RECT client{};
+  int awareness = -1;
+  int presets = 0;
+  std::string picked;
+};
+
+// Reads caption, size and preset list, then picks the entry `name` as a user does.
+DialogScript::Step lookAndPick(FirstLook& look, const char* name, bool checkAwareness) {
+  return [&look, name, checkAwareness](HWND dialog) {
+    look.caption = windowText(dialog);
+    GetClientRect(dialog, &look.client);
+    if (checkAwareness) look.awareness = PerMonitorHost::windowAwareness(dialog);
+    HWND list = GetDlgItem(dialog, kPresetList);
+    look.presets = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    const LRESULT index =
+        SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+    if (index == CB_ERR) return true;
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPresetList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    look.picked = name;
+    return true;
+  };
+}
+
+TEST_F(PluginDialog, AppliesThePresetPickedAfterRandomAndUndo) {
+  // 900 x 600 pixels: the preview shows the picture reduced by 1.5, the final render uses 1.5.
+  TestHost host(pluginEntry(), makePicture(900, 600));
+  host.platform.hwnd = reinterpret_cast<intptr_t>(hostWindow);
+
+  const PerMonitorHost awareHost;
+  FirstLook look;
+  bool shotSaved = false;
+  std::vector<DialogScript::Step> steps;
+  steps.push_back(lookAndPick(look, "Shaggy", awareHost.active()));
+  steps.push_back([](HWND dialog) { return click(dialog, kRandomButton), true; });
+  steps.push_back([](HWND dialog) { return click(dialog, kUndoButton), true; });
+  steps.push_back(settle());
+  steps.push_back([&shotSaved](HWND dialog) {
+    UpdateWindow(dialog);
+    shotSaved = saveBitmapFile(screenshotOf(dialog), kDialogShot);
+    return true;
+  });
+  steps.push_back([](HWND dialog) { return press(dialog, VK_RETURN), true; });
+  DialogScript script(hostWindow, std::move(steps));
+  const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
+
+  ASSERT_TRUE(script.found()) << "no dialog appeared";
+  EXPECT_TRUE(script.finished()) << script.failure();
+  EXPECT_EQ(results.proceed, noErr);
+  RecordProperty("caption", look.caption);
+  EXPECT_NE(look.caption.find("1.71"), std::string::npos) << look.caption;
+  EXPECT_EQ(look.caption.find(" (64-bit)") != std::string::npos, kWide) << look.caption;
+  EXPECT_EQ(look.client.right, 905);
+  EXPECT_EQ(look.client.bottom, 643);
+  // In a host aware of each monitor's density the dialog is left to the system to enlarge, and
+  // the host's thread gets its own setting back.
+  if (awareHost.active()) {
+    EXPECT_EQ(look.awareness, kUnaware);
+    EXPECT_EQ(PerMonitorHost::threadAwareness(), kPerMonitor);
+  }
+  EXPECT_GE(look.presets, 18) << "the built-in presets and the entry to save one";
+  EXPECT_EQ(look.picked, "Shaggy");
+  EXPECT_TRUE(shotSaved);
+
+  // Undo took the random setting back: the preset is what was applied, rendered and saved.
+  const std::optional<std::vector<uint8_t>> lastUsed = readSetting("Last Used");
+  ASSERT_TRUE(lastUsed.has_value());
+  const PresetBlob shaggy = builtinPresetBlob(*findBuiltinPreset("SHAGGY"));
+  EXPECT_EQ(fieldsBesidesPreview(*lastUsed), fieldsBesidesPreview({shaggy.bytes.begin(), shaggy.bytes.end()}));
+  EXPECT_TRUE(sameOutput(host.delivered(),
+                         engineRender(host.delivered(), lastUsed->data(), host.lastRunCounter(), 1.5f), host.output));
+  EXPECT_EQ(host.descriptorItems().size(), 16u);  // the applied setting, handed back as the step to record
+}
+
+TEST_F(PluginDialog, EscapeCancelsAndSavesNothing) {
+  const std::vector<uint8_t> before = [] {
+    const PresetBlob blob = builtinPresetBlob(*findBuiltinPreset("ROUNDED"));
+    return std::vector<uint8_t>(blob.bytes.begin(), blob.bytes.end());
+  }();
+  writeSetting("Last Used", before);
+  TestHost host(pluginEntry(), makePicture(64, 48));
+  host.platform.hwnd = reinterpret_cast<intptr_t>(hostWindow);
+  DialogScript script(hostWindow, {[](HWND dialog) { return press(dialog, VK_ESCAPE), true; }});
+  const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
+
+  ASSERT_TRUE(script.found()) << "no dialog appeared";
+  EXPECT_TRUE(script.finished()) << script.failure();
+  EXPECT_EQ(results.proceed, userCanceledErr);
+  // The rectangles stay as requested, so the host keeps its image (the preview's reduction used
+  // the destination as scratch, which a host does not show after a cancelled filter).
+  EXPECT_EQ(host.record.inRect.right, 64);
+  EXPECT_EQ(host.record.outRect.bottom, 48);
+  EXPECT_EQ(host.writersOpened, 0);
+  EXPECT_EQ(readSetting("Last Used"), before);
+
+  // The host repeating the filter afterwards renders at once, without the dialog.
+  DialogScript none(hostWindow, {});
+  EXPECT_EQ(none.run([&] { return host.runFilter(); }).proceed, noErr);
+  EXPECT_FALSE(none.found());
+}
+
+TEST_F(PluginDialog, TheAboutBoxShowsOverTheHostAndAKeyClosesIt) {
+  TestHost host(pluginEntry(), makePicture(8, 8));
+  host.platform.hwnd = reinterpret_cast<intptr_t>(hostWindow);
+  const PerMonitorHost awareHost;
+  int boxAwareness = -1;
+  RECT client{};
+  bool shotSaved = false;
+  auto lookAtTheBox = [&](HWND box) {
+    GetClientRect(box, &client);
+    if (awareHost.active()) boxAwareness = PerMonitorHost::windowAwareness(box);
+    UpdateWindow(box);
+    shotSaved = saveBitmapFile(screenshotOf(box), kAboutShot);
+    return true;
+  };
+  DialogScript script(hostWindow, {lookAtTheBox, [](HWND box) { return press(box, VK_ESCAPE), true; }});
+  EXPECT_EQ(script.run([&] { return host.about(); }), noErr);
+  ASSERT_TRUE(script.found()) << "no about box appeared";
+  EXPECT_TRUE(script.finished()) << script.failure();
+  EXPECT_EQ(client.right, 300);
+  EXPECT_EQ(client.bottom, 150);
+  if (awareHost.active()) {
+    EXPECT_EQ(boxAwareness, kUnaware);
+    EXPECT_EQ(PerMonitorHost::threadAwareness(), kPerMonitor);
+  }
+  EXPECT_TRUE(shotSaved);
+}
+
+}  // namespace
+}  // namespace lumendrift::testing
