@@ -190,14 +190,7 @@ BENCHMARK(sliderToPane)
 }  // namespace lumendrift::bench
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--picture=", 10) == 0) {
-      lumendrift::bench::picturePath = argv[i] + 10;
-      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
-  }
+  lumendrift::bench::picturePath = lumendrift::bench::takePictureArgument(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

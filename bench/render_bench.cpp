@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -64,12 +63,17 @@ void referenceFinalRender(benchmark::State& state) {
   state.SetLabel(kPresets[state.range(0)]);
 }
 
-void previewRender(benchmark::State& state) {
+void previewSweep(benchmark::State& state, bool ahead) {
   const BuiltinPreset& preset = builtinPresets()[size_t(state.range(0))];
   const PresetBlob record = builtinPresetBlob(preset);
-  for (auto _ : state) timed(state, previewBench().previewRender(record, threadsArg(state.range(1))));
+  for (auto _ : state) timed(state, previewBench().previewRender(record, threadsArg(state.range(1)), false, ahead));
   state.SetLabel(std::string(preset.displayName));
 }
+
+void previewRender(benchmark::State& state) { previewSweep(state, false); }
+
+// The same sweep with the workers rendering on past each poll row, as the dialog's preview does.
+void previewRenderAhead(benchmark::State& state) { previewSweep(state, true); }
 
 void referencePreviewRender(benchmark::State& state) {
   const BuiltinPreset& preset = builtinPresets()[size_t(state.range(0))];
@@ -112,20 +116,18 @@ BENCHMARK(previewRender)
     ->ArgNames({"preset", "threads"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(previewRenderAhead)
+    ->Apply(previews)
+    ->ArgNames({"preset", "threads"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(referencePreviewRender)->DenseRange(0, 16)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lumendrift::bench
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--picture=", 10) == 0) {
-      lumendrift::bench::picturePath = argv[i] + 10;
-      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
-  }
+  lumendrift::bench::picturePath = lumendrift::bench::takePictureArgument(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "effect/field_packing.h"
 #include "effect/pass_runner.h"
@@ -26,7 +27,12 @@ class QuietHost final : public FinalRenderHost {
 
 class ProceedPoll final : public RenderPoll {
  public:
+  explicit ProceedPoll(bool ahead = false) : ahead_(ahead) {}
   PollDecision atPollRow(int32_t, int32_t) override { return {}; }
+  bool rendersAhead() const override { return ahead_; }
+
+ private:
+  bool ahead_;
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -110,11 +116,11 @@ double RenderBench::finalRender(const PresetBlob& record, float scaleFactor, int
   return now() - start;
 }
 
-double RenderBench::previewRender(const PresetBlob& record, int32_t threads, bool again) {
+double RenderBench::previewRender(const PresetBlob& record, int32_t threads, bool again, bool ahead) {
   point(record, 1.0f, true, !again);
   tables_->lineSets[0].dirty = tables_->lineSets[1].dirty = 1;
   state_->threads = threads;
-  ProceedPoll poll;
+  ProceedPoll poll(ahead);
   const double start = now();
   setUpRender(*state_, *tables_);
   if (sweepPasses(*state_, *tables_, kPreviewPollRows, poll).kind != PollDecision::proceed)
@@ -165,6 +171,18 @@ double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string takePictureArgument(int& argc, char** argv) {
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--picture=", 10) != 0) continue;
+    path = argv[i] + 10;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    --i;
+  }
+  return path;
 }
 
 }  // namespace lumendrift::bench

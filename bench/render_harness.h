@@ -41,8 +41,9 @@ class RenderBench {
 
   // The preview render: the sweep with the dialog open, polls every 16 rows, render factor 1.
   // `again`: as after a slider moved, with the tables of the render before (the tabulated tone
-  // steps kept) but both line sets out of date.
-  double previewRender(const PresetBlob& record, int32_t threads, bool again = false);
+  // steps kept) but both line sets out of date. `ahead`: the workers render on past each poll
+  // row while the poll decides, as the dialog's preview lets them.
+  double previewRender(const PresetBlob& record, int32_t threads, bool again = false, bool ahead = false);
 
   // The reference's pixel steps on every `rowStep`-th row of every pass (all rows when 1),
   // with the image's geometry and tables, scaled up by rowStep: an estimate of its whole
@@ -70,5 +71,9 @@ class RenderBench {
 PresetBlob presetRecord(const std::string& name);
 
 double median(std::vector<double> values);
+
+// Takes "--picture=FILE" out of the arguments (before the benchmark library reads them) and
+// returns FILE, or "" without one.
+std::string takePictureArgument(int& argc, char** argv);
 
 }  // namespace lumendrift::bench

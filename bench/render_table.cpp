@@ -164,7 +164,8 @@ int run(int argc, char** argv) {
   {
     RenderBench bench(readPicture(options.preview));
     const Picture& p = bench.picture();
-    std::printf("Preview render, %d x %d, render factor 1, polls every 16 rows\n", p.width, p.height);
+    std::printf("Preview render, %d x %d, render factor 1, polls every 16 rows, rendering ahead of them\n", p.width,
+                p.height);
     line();
     printHeader(threads);
     std::vector<double> reference, single, all, singleAgain, allAgain;
@@ -172,10 +173,11 @@ int run(int argc, char** argv) {
       const PresetBlob record = builtinPresetBlob(preset);
       Row row;
       row.single = fastest(options.repeats, [&] { return bench.previewRender(record, 1); });
-      row.all = fastest(options.repeats, [&] { return bench.previewRender(record, threads); });
+      // As the dialog's preview: the workers render on past a poll row while the poll decides.
+      row.all = fastest(options.repeats, [&] { return bench.previewRender(record, threads, false, true); });
       // Again, as after a slider moved: the tone tables of the render before are kept.
       singleAgain.push_back(fastest(options.repeats, [&] { return bench.previewRender(record, 1, true); }));
-      allAgain.push_back(fastest(options.repeats, [&] { return bench.previewRender(record, threads, true); }));
+      allAgain.push_back(fastest(options.repeats, [&] { return bench.previewRender(record, threads, true, true); }));
       row.reference = bench.referenceRender(record, 1.0f, true, 1);
       reference.push_back(row.reference);
       single.push_back(row.single);

@@ -13,12 +13,12 @@
 #include "effect/render_driver.h"
 #include "effect/working_buffers.h"
 #include "exit_status.h"
-#include "field_assignment.h"
 #include "host/abi/host_constants.h"
 #include "image_io/atomic_output.h"
 #include "image_io/image_file.h"
 #include "interrupt_signal.h"
 #include "plugin_host.h"
+#include "preset_choice.h"
 #include "presets/builtin_presets.h"
 #include "progress_bar.h"
 
@@ -50,21 +50,12 @@ class CommandLineHost final : public PluginCallbacks {
   int32_t polls_ = 0;
 };
 
-// The packed record of the chosen preset with the --set changes, or a usage error.
+// The packed record of the chosen preset with the --set changes, or a reported error.
 std::optional<PresetBlob> settingsRecord(const ApplyOptions& options, int& exitCode) {
-  const BuiltinPreset* preset = options.preset ? findBuiltinPreset(*options.preset) : &defaultPreset();
-  if (!preset) {
-    exitCode = failWith(kExitUsage, "unknown preset '" + *options.preset + "' (see 'lumendrift presets')");
-    return std::nullopt;
-  }
-  EffectSettings settings = unpackPreset(builtinPresetBlob(*preset));
-  for (const std::string& assignment : options.assignments) {
-    if (std::optional<std::string> problem = applyFieldAssignment(assignment, settings)) {
-      exitCode = failWith(kExitUsage, *problem);
-      return std::nullopt;
-    }
-  }
-  return packPreset(settings);
+  const std::optional<PresetBlob> base =
+      options.preset ? chosenPreset(*options.preset, exitCode) : builtinPresetBlob(defaultPreset());
+  if (!base) return std::nullopt;
+  return withAssignments(*base, options.assignments, exitCode);
 }
 
 // The selection mask: a grey picture of the image's size, one byte per pixel.

@@ -1,5 +1,5 @@
 // "lumendrift apply IN OUT": reads an image file, has the plug-in module render the effect over
-// it with a built-in preset and field changes (none: the user's last used setting), and writes
+// it with a user or built-in preset and field changes (none: the user's last used setting), and writes
 // the result in the format OUT's name asks for.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace lumendrift {
 struct ApplyOptions {
   std::string input;
   std::string output;
-  std::optional<std::string> preset;     // display or resource name; none with no assignments: last used
+  std::optional<std::string> preset;     // user preset, else built-in; none with no assignments: last used
   std::vector<std::string> assignments;  // "FIELD=VALUE"
   std::string mask;                      // greyscale selection mask file; empty: none
   int quality = 92;                      // JPEG output quality

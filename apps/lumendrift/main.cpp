@@ -7,6 +7,8 @@
 #include "apply_command.h"
 #include "effect/effect_settings.h"
 #include "exit_status.h"
+#include "preset_file_commands.h"
+#include "preset_store_commands.h"
 #include "presets/builtin_presets.h"
 #include "presets_command.h"
 
@@ -18,6 +20,18 @@ const char* const kExitStatusHelp =
     "Exit status: 0 success; 1 failure (a file could not be read or written, the image is too\n"
     "large, the render failed); 2 usage error (bad option, unknown preset or field, value out\n"
     "of range, unknown output format); 128 + N interrupted by signal N (130 for Ctrl-C).";
+
+const char* const kPresetLookupHelp =
+    "A preset NAME is a user preset of exactly that name, else a built-in preset by its name or\n"
+    "resource name in any case (\"neon light\", NEON_LIGHT), else a user preset by its name in\n"
+    "any case. A user preset may be named as 'lumendrift presets' lists it (\">Mine\", \"#Mine\").";
+
+const char* const kSaveHelp =
+    "The name is taken as the filter's save box takes it: its first 22 characters; a final\n"
+    "backtick (`) marks the preset, listed with # instead of >, and is not part of the name;\n"
+    "then a leading >, # or ? and trailing blanks are dropped. Saving under an existing name\n"
+    "replaces that preset (names compare in any case); \">Last Used\" replaces the last used\n"
+    "setting. Without --preset the last used setting is saved, with the --set changes on top.";
 
 // "  saturation 0-127, preview 0-3, ..." wrapped to fit a terminal.
 std::string fieldRanges() {
@@ -34,7 +48,8 @@ std::string fieldRanges() {
 
 std::string applyFooter() {
   return "Fields for --set, with the values they take (the names in any case):\n" + fieldRanges() +
-         "\nSee 'lumendrift presets show NAME' for a preset's values.\n\n"
+         "\nSee 'lumendrift presets show NAME' for a preset's values.\n\n" + std::string(kPresetLookupHelp) +
+         "\n\n"
          "The input may be PNG, JPEG or TIFF, 8 or 16 bits per sample, grey or colour, with or\n"
          "without alpha; the output is 8-bit, written in the format OUT's extension names (.png,\n"
          ".jpg, .jpeg, .tif, .tiff), with the input's colour profile. Alpha is kept in PNG and\n"
@@ -53,12 +68,12 @@ int run(int argc, char** argv) {
   applyCommand->add_option("IN", apply.input, "Input image (PNG, JPEG or TIFF)")->required();
   applyCommand->add_option("OUT", apply.output, "Output image; its extension chooses the format")->required();
   std::string presetChoice;
-  CLI::Option* presetOption = applyCommand
-                                  ->add_option("-p,--preset", presetChoice,
-                                               "Built-in preset to start from, by name in any case (default: " +
-                                                   std::string(defaultPreset().displayName) +
-                                                   "; with neither --preset nor --set: the last used setting)")
-                                  ->type_name("NAME");
+  CLI::Option* presetOption =
+      applyCommand
+          ->add_option("-p,--preset", presetChoice,
+                       "User or built-in preset to start from (default: " + std::string(defaultPreset().displayName) +
+                           "; with neither --preset nor --set: the last used setting)")
+          ->type_name("NAME");
   applyCommand->add_option("-s,--set", apply.assignments, "Change one field of the setting, e.g. radius1=80")
       ->type_name("FIELD=VALUE")
       ->expected(1)
@@ -74,12 +89,47 @@ int run(int argc, char** argv) {
   applyCommand->footer(applyFooter());
 
   std::string presetName;
-  CLI::App* presetsCommand =
-      app.add_subcommand("presets", "List your stored settings and the built-in presets with their values");
+  CLI::App* presetsCommand = app.add_subcommand("presets", "List, show, save, delete, export and import presets");
   presetsCommand->footer(kExitStatusHelp);
-  CLI::App* showCommand = presetsCommand->add_subcommand("show", "Show one preset and its packed record");
+  CLI::App* showCommand = presetsCommand->add_subcommand("show", "Show one built-in preset and its packed record");
   showCommand->add_option("NAME", presetName, "Preset name, e.g. \"Neon Light\" or NEON_LIGHT")->required();
   showCommand->footer(kExitStatusHelp);
+
+  SaveOptions save;
+  CLI::App* saveCommand =
+      presetsCommand->add_subcommand("save", "Save a setting as a user preset (default: the last used setting)");
+  saveCommand->add_option("NAME", save.name, "User preset name; a final ` marks the preset")->required();
+  std::string savePresetChoice;
+  CLI::Option* savePresetOption =
+      saveCommand->add_option("-p,--preset", savePresetChoice, "User or built-in preset to save")->type_name("NAME");
+  saveCommand->add_option("-s,--set", save.assignments, "Change one field of the saved setting, e.g. radius1=80")
+      ->type_name("FIELD=VALUE")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  saveCommand->footer(std::string(kSaveHelp) + "\n\n" + kPresetLookupHelp + "\n\n" + kExitStatusHelp);
+
+  CLI::App* deleteCommand = presetsCommand->add_subcommand("delete", "Delete a user preset");
+  deleteCommand->add_option("NAME", presetName, "User preset name, as 'lumendrift presets' lists it")->required();
+  deleteCommand->footer(kExitStatusHelp);
+
+  std::string scriptPath;
+  CLI::App* exportCommand =
+      presetsCommand->add_subcommand("export", "Write the stored presets to a registry script (.reg)");
+  exportCommand->add_option("FILE", scriptPath, "Registry script to write (FILE.reg)")->required();
+  exportCommand->footer(
+      "The file holds every value of the settings key, the user presets and \"Last Used\", in\n"
+      "the very bytes the filter's own export writes; the Windows registry editor imports it,\n"
+      "and so does 'lumendrift presets import'. FILE appears only when it is complete.\n\n" +
+      std::string(kExitStatusHelp));
+  CLI::App* importCommand = presetsCommand->add_subcommand(
+      "import", "Store the presets of a registry script: all of them, or none on a fault");
+  importCommand->add_option("FILE", scriptPath, "Registry script, from an export or the registry editor")->required();
+  importCommand->footer(
+      "Reads what an export writes and the registry editor's export of the key\n"
+      "HKEY_CURRENT_USER\\Software\\Kestborn\\Lumendrift (REGEDIT4 or version 5.00, as UTF-8 or\n"
+      "ANSI text). Every value must be a valid preset and replaces a stored one of its name. A\n"
+      "fault anywhere refuses the whole file, naming the line, and nothing is stored.\n\n" +
+      std::string(kExitStatusHelp));
 
   try {
     app.parse(argc, argv);
@@ -93,6 +143,13 @@ int run(int argc, char** argv) {
     return runApply(apply);
   }
   if (showCommand->parsed()) return showPreset(presetName, stdout);
+  if (saveCommand->parsed()) {
+    if (savePresetOption->count() > 0) save.preset = savePresetChoice;
+    return savePreset(save, stdout);
+  }
+  if (deleteCommand->parsed()) return deletePreset(presetName, stdout);
+  if (exportCommand->parsed()) return exportPresets(scriptPath, stdout);
+  if (importCommand->parsed()) return importPresets(scriptPath, stdout);
   return listPresets(stdout);
 }
 

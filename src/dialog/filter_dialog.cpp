@@ -11,6 +11,7 @@
 #include "dialog/filter_dialog_owner.h"
 #include "dialog/plugins_dir.h"
 #include "dialog/preset_entry_side.h"
+#include "dialog/save_preset_dialog.h"
 #include "platform/dialog_controls.h"
 #include "platform/message_box.h"
 #include "platform/modal_dialog.h"
@@ -150,6 +151,7 @@ std::int16_t runFilterDialog(FilterDialogRun& run) {
   static ElementRegistry registry;
   // Loading a preset reaches the list, the controls and the pane through the dialog's side.
   installPresetEntryDialogSide();
+  installSavePresetPath();
   FilterDialogOwner owner(run.store);
   auto* context = new (std::nothrow) UiContext(&registry, run.moduleInstance, &owner);
   if (!context) return kDialogNotCreated;

@@ -65,15 +65,14 @@ struct FilterDialogElements {
 // fields 0 to 16), on the registry's current surface.
 FilterDialogElements createFilterDialogElements(ElementRegistry& registry);
 
-// What the dialog reaches outside itself. The help and the link request belong to the help
-// code, which installs them; until then the commands do nothing. `previewRender` is the
-// render driver's preview render unless replaced.
+// What the dialog reaches outside itself; tests replace them. A hook left none is the real
+// one: the help code's help request and link request, the render driver's preview render.
 struct FilterDialogHooks {
   void (*openHelp)(InstanceHandle module, WindowHandle dialog) = nullptr;
   void (*openLink)(WindowHandle dialog) = nullptr;
   std::int16_t (*previewRender)(RenderState& state) = nullptr;
 };
-// Installs the hooks (a none render hook means the render driver's own); returns the previous ones.
+// Installs the hooks; returns the previous ones.
 FilterDialogHooks setFilterDialogHooks(const FilterDialogHooks& hooks);
 
 // The state of the open dialog, process-wide while it exists.

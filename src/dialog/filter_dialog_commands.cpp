@@ -3,6 +3,8 @@
 #include "dialog/preview_render.h"
 #include "dialog/random_settings.h"
 #include "dialog/undo_history.h"
+#include "help/help_request.h"
+#include "help/web_links.h"
 #include "platform/ui_constants.h"
 #include "platform/window.h"
 #include "toolkit/j_element.h"
@@ -59,10 +61,10 @@ LParam onElementCommand(WindowHandle dialog, FilterDialogSession& session, WPara
       redo(*session.renderState);
       return 1;
     case kHelpCommand:
-      if (installedHooks.openHelp) installedHooks.openHelp(session.module, dialog);
+      (installedHooks.openHelp ? installedHooks.openHelp : requestHelp)(session.module, dialog);
       return 1;
     case kLinkCommand:
-      if (installedHooks.openLink) installedHooks.openLink(dialog);
+      (installedHooks.openLink ? installedHooks.openLink : openProductPage)(dialog);
       return 1;
     case kRandomCommand:
       randomSettings(*session.renderState);

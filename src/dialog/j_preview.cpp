@@ -223,27 +223,25 @@ void JPreview::paint(SurfaceHandle surface) {
 void JPreview::convertForDisplay() {
   uint8_t* out = outputImage;
   const uint8_t* in = outputImage;
+  const uint8_t background[3] = {backgroundColour[2], backgroundColour[1], backgroundColour[0]};
   for (int32_t row = 0; row < paneHeight; ++row) {
-    for (int32_t column = 0; column < paneWidth; ++column, in += planes, out += 3) {
-      if (row >= imageHeight || column >= imageWidth) {
-        out[0] = backgroundColour[2];
-        out[1] = backgroundColour[1];
-        out[2] = backgroundColour[0];
-        continue;
+    const int32_t inside = row < imageHeight ? imageWidth : 0;
+    if (planes == kPlaneCount3) {
+      for (int32_t column = 0; column < inside; ++column, in += 3, out += 3) {
+        const uint8_t red = in[0];
+        out[0] = in[2];
+        out[2] = red;
       }
-      const int32_t red = in[0], green = in[1], blue = in[2];
-      if (planes == kPlaneCount3) {
-        out[0] = static_cast<uint8_t>(blue);
-        out[1] = static_cast<uint8_t>(green);
-        out[2] = static_cast<uint8_t>(red);
-        continue;
+    } else {
+      for (int32_t column = 0; column < inside; ++column, in += 4, out += 3) {
+        const int32_t red = in[0], green = in[1], blue = in[2], alpha = in[3];
+        const int32_t ground = checkerboard(row, column);
+        out[0] = blendOver(blue, alpha, ground);
+        out[1] = blendOver(green, alpha, ground);
+        out[2] = blendOver(red, alpha, ground);
       }
-      const int32_t alpha = in[3];
-      const int32_t ground = checkerboard(row, column);
-      out[0] = blendOver(blue, alpha, ground);
-      out[1] = blendOver(green, alpha, ground);
-      out[2] = blendOver(red, alpha, ground);
     }
+    for (int32_t column = inside; column < paneWidth; ++column, in += planes, out += 3) std::memcpy(out, background, 3);
   }
 }
 

@@ -51,6 +51,8 @@ class PreviewPoll final : public RenderPoll {
     if (strip_) strip_->advance(stepTotal_);
     return {pollInput(state_) == 1 ? PollDecision::restart : PollDecision::proceed};
   }
+  // Never a stop, and a render that starts over renders everything out of date anew.
+  bool rendersAhead() const override { return true; }
 
  private:
   RenderState& state_;
@@ -137,6 +139,10 @@ int16_t renderPreview(RenderState& state, EffectTables& tables) {
     return kRenderDone;
   }
   UiContext* context = dialogContext(*store);
+  // A render that started over has already overwritten part of the pane's buffer: it renders
+  // to the end even when the setting went back to the one last rendered, without recording
+  // that setting a second time.
+  bool abandoned = false, repeatsLast = false;
   for (;;) {
     ProgressStrip* strip = progressStripOf(*store);
     if (strip) strip->advance(-1);
@@ -145,7 +151,8 @@ int16_t renderPreview(RenderState& state, EffectTables& tables) {
       reenablePreview = 0;
     }
     syncFromDialog(state);
-    if (unchangedSinceRender(state)) {
+    repeatsLast = unchangedSinceRender(state);
+    if (repeatsLast && !abandoned) {
       historySuppress = 0;
       return kRenderDone;
     }
@@ -155,11 +162,13 @@ int16_t renderPreview(RenderState& state, EffectTables& tables) {
     syncFromDialog(state);
     PreviewPoll poll(state, strip, pane->imageHeight * state.passCount / kStripSteps);
     if (sweepPasses(state, tables, kPreviewPollRows, poll).kind != PollDecision::restart) break;
+    abandoned = true;
   }
   pane->displayReady = 0;
   if (progressStripOf(*store) && context)
     platform::setTimer(context->registry->window, kPreviewStripTimer, kPreviewStripMilliseconds);
   if (pane->imageLoaded == 1 && pane->renderRequest == 0) pane->redrawNow();
+  if (repeatsLast) historySuppress = 1;
   recordRender(state);
   return kRenderDone;
 }

@@ -15,6 +15,9 @@ int64_t share(int64_t total, int32_t part, int32_t parts) { return total * part 
 // and a worker that the system delays.
 constexpr int32_t kPartsPerWorker = 8;
 
+// Rows of one unit of a trace block split by columns.
+constexpr int32_t kTraceStackRows = 8;
+
 // The 8-bit working buffers that a pass reads or writes through pointers of its own (the host's
 // image comes with the render state, detail image and guide map with the working buffers).
 uint8_t* bytesOf(const WorkingBuffers& b, PassBuffer buffer) {
@@ -57,8 +60,8 @@ int32_t PassRunner::partsFor(int64_t units, int64_t pixels, int32_t workers) con
   return static_cast<int32_t>(std::clamp<int64_t>(worth, 1, most));
 }
 
-PassRunner::PassRunner(RenderState& state, EffectTables& tables, int32_t pass, int32_t workers)
-    : state_(state), tables_(tables) {
+PassRunner::PassRunner(RenderState& state, EffectTables& tables, int32_t pass, int32_t workers, int32_t traceRows)
+    : state_(state), tables_(tables), traceRows_(std::max(traceRows, 1)) {
   if (pass < 0 || pass >= kPassCount) return;
   const PassDescription& description = kPasses[pass];
   // With the dialog open and the preview switched off, the render shows the source unchanged
@@ -68,10 +71,10 @@ PassRunner::PassRunner(RenderState& state, EffectTables& tables, int32_t pass, i
   if (!previewHeld) clearDirty(tables, description.clearsDirty);
   const bool cacheOutOfDate = !previewHeld && allDirty(tables, description.needsDirty);
   if (!cacheOutOfDate && description.work != PassWork::copySource) return;
-  prepare(description, cacheOutOfDate, workers);
+  prepare(description, cacheOutOfDate, workers, traceRows_);
 }
 
-void PassRunner::prepare(const PassDescription& pass, bool cacheOutOfDate, int32_t workers) {
+void PassRunner::prepare(const PassDescription& pass, bool cacheOutOfDate, int32_t workers, int32_t traceRows) {
   pass_ = &pass;
   const WorkingBuffers& b = state_.buffers;
   const EffectSettings& settings = state_.settings;
@@ -101,7 +104,7 @@ void PassRunner::prepare(const PassDescription& pass, bool cacheOutOfDate, int32
       uint16_t* result16 = words ? wordsOf(b, pass.destination) : nullptr;
       ToneTable& tone = tables_.toneTables[pass.lineSet];
       tone.prepare(settings[fields.depth], settings[fields.lineMode], words ? 255.0 * 16 : 255.0);
-      trace_.emplace(state_, *traced_, tone, result8, result16, workers, kTraceRowsAtOnce);
+      trace_.emplace(state_, *traced_, tone, result8, result16, workers, traceRows);
       taps = traced_->table.count;
       break;
     }
@@ -115,27 +118,90 @@ void PassRunner::prepare(const PassDescription& pass, bool cacheOutOfDate, int32
 
 void PassRunner::renderRows(int32_t firstRow, int32_t endRow, RenderWorkers& workers) {
   if (!pass_) return;
-  switch (pass_->work) {
-    case PassWork::trace:
-      for (int32_t row = firstRow; row < endRow; row += kTraceRowsAtOnce)
-        traceRows(row, std::min(endRow, row + kTraceRowsAtOnce), workers);
-      return;
-    case PassWork::blur: {
-      const BlurPass& blur = *blur_;
-      const int32_t parts = partsFor(blur.pieces(), int64_t{endRow - firstRow} * state_.width, workers.count());
-      workers.run(parts, [&](int32_t part, int32_t) noexcept { blur.run(firstRow, endRow, part, parts); });
-      return;
-    }
-    default:
-      return renderPixels(firstRow, endRow, workers);
+  if (pass_->work != PassWork::trace) return runBlock(firstRow, endRow, workers);
+  for (int32_t row = firstRow; row < endRow; row += traceRows_) {
+    const int32_t end = std::min(endRow, row + traceRows_);
+    readyRows(row, end);
+    runBlock(row, end, workers);
   }
 }
 
-// The passes whose pixels read only their own position: row-major ranges of equal length.
-void PassRunner::renderPixels(int32_t firstRow, int32_t endRow, RenderWorkers& workers) {
+void PassRunner::runBlock(int32_t firstRow, int32_t endRow, RenderWorkers& workers) {
+  const BlockPlan plan = planBlock(firstRow, endRow, workers.count());
+  TracedPixel last;
+  workers.run(plan.parts, [&](int32_t part, int32_t worker) noexcept { runPart(plan, part, worker, last); });
+  endBlock(last);
+}
+
+void PassRunner::readyRows(int32_t firstRow, int32_t endRow) {
+  if (pass_ && pass_->work == PassWork::trace) trace_->prepareRows(firstRow, endRow);
+}
+
+void PassRunner::readyAllRows(RenderWorkers& workers) {
+  if (pass_ && pass_->work == PassWork::trace) trace_->prepareAllRows(workers);
+}
+
+BlockPlan PassRunner::planBlock(int32_t firstRow, int32_t endRow, int32_t workers) const {
+  BlockPlan plan;
+  plan.firstRow = firstRow;
+  plan.endRow = endRow;
+  if (!pass_ || endRow <= firstRow) return plan;
+  const int64_t pixels = int64_t{endRow - firstRow} * state_.width;
+  switch (pass_->work) {
+    case PassWork::blur:
+      plan.parts = partsFor(blur_->pieces(), pixels, workers);
+      return plan;
+    case PassWork::trace:
+      break;
+    default:
+      // The passes whose pixels read only their own position: row-major ranges of equal length.
+      plan.parts = partsFor(pixels, pixels, workers);
+      return plan;
+  }
+  plan.byColumns = trace_->prefersColumns(endRow - firstRow);
+  if (plan.byColumns) {
+    // By columns: units of whole vectors of lanes by a few rows, in column order, so that a
+    // part keeps to neighbouring columns (wide ones when the workers are few, for the cache)
+    // and the parts are many enough to share out evenly; the last unit ends with the block's
+    // last pixel.
+    const int32_t widest = std::max(kTraceLanes, renderTuning().traceTileColumns / kTraceLanes * kTraceLanes);
+    plan.columns = std::clamp(state_.width / (2 * workers) / kTraceLanes * kTraceLanes, kTraceLanes, widest);
+    const int64_t groups = (int64_t{state_.width} + plan.columns - 1) / plan.columns;
+    plan.stacks = (endRow - firstRow + kTraceStackRows - 1) / kTraceStackRows;
+    plan.units = groups * plan.stacks;
+  } else {
+    // Row-major ranges made of whole vectors of lanes, so that parts waste none.
+    plan.perRow = (int64_t{state_.width} + kTraceLanes - 1) / kTraceLanes;
+    plan.units = plan.perRow * (endRow - firstRow);
+  }
+  plan.parts = partsFor(plan.units, pixels, workers);
+  return plan;
+}
+
+void PassRunner::runPart(const BlockPlan& plan, int32_t part, int32_t worker, TracedPixel& last) noexcept {
+  switch (pass_->work) {
+    case PassWork::trace:
+      return tracePart(plan, part, worker, last);
+    case PassWork::blur:
+      return blur_->run(plan.firstRow, plan.endRow, part, plan.parts);
+    default:
+      return pixelsPart(plan, part);
+  }
+}
+
+void PassRunner::endBlock(const TracedPixel& last) {
+  // The line set ends as the serial steps leave it: with the block's last pixel's colour and
+  // contrast (with tracing off, the contrast it carried in).
+  if (!pass_ || pass_->work != PassWork::trace) return;
+  traced_->red = last.red;
+  traced_->green = last.green;
+  traced_->blue = last.blue;
+  traced_->contrast = last.contrast;
+}
+
+void PassRunner::pixelsPart(const BlockPlan& plan, int32_t part) {
   const RenderState& s = state_;
-  const int64_t first = int64_t{firstRow} * s.width, count = int64_t{endRow - firstRow} * s.width;
-  const int32_t parts = partsFor(count, count, workers.count());
+  const int64_t first = int64_t{plan.firstRow} * s.width, count = int64_t{plan.endRow - plan.firstRow} * s.width;
   const PassWork work = pass_->work;
   auto piece = [this, &s, work](int32_t y, int32_t x0, int32_t x1) {
     switch (work) {
@@ -151,61 +217,29 @@ void PassRunner::renderPixels(int32_t firstRow, int32_t endRow, RenderWorkers& w
         return;
     }
   };
-  workers.run(parts, [&](int32_t part, int32_t) noexcept {
-    forEachRowPiece(first + share(count, part, parts), first + share(count, part + 1, parts), s.width, piece);
-  });
+  forEachRowPiece(first + share(count, part, plan.parts), first + share(count, part + 1, plan.parts), s.width, piece);
 }
 
-void PassRunner::traceRows(int32_t firstRow, int32_t endRow, RenderWorkers& workers) {
-  trace_->prepareRows(firstRow, endRow);
+void PassRunner::tracePart(const BlockPlan& plan, int32_t part, int32_t worker, TracedPixel& last) {
   TracePass& trace = *trace_;
-  TracedPixel last;
-  if (trace.prefersColumns(endRow - firstRow)) {
-    // By columns: units of whole vectors of lanes by a few rows, in column order, so that a
-    // part keeps to neighbouring columns (wide ones when the workers are few, for the cache)
-    // and the parts are many enough to share out evenly; the last unit ends with the block's
-    // last pixel.
-    const int32_t widest = std::max(kTraceLanes, renderTuning().traceTileColumns / kTraceLanes * kTraceLanes);
-    const int32_t columns =
-        std::clamp(state_.width / (2 * workers.count()) / kTraceLanes * kTraceLanes, kTraceLanes, widest);
-    const int64_t groups = (int64_t{state_.width} + columns - 1) / columns;
-    const int32_t rowsPerUnit = 8;
-    const int64_t stacks = (endRow - firstRow + rowsPerUnit - 1) / rowsPerUnit;
-    const int64_t units = groups * stacks;
-    const int32_t parts = partsFor(units, int64_t{endRow - firstRow} * state_.width, workers.count());
-    workers.run(parts, [&](int32_t part, int32_t worker) noexcept {
-      TracedPixel pixel;
-      for (int64_t unit = share(units, part, parts), end = share(units, part + 1, parts); unit < end; ++unit) {
-        const int64_t group = unit / stacks, stack = unit % stacks;
-        const int32_t x0 = static_cast<int32_t>(group * columns);
-        const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(int64_t{x0} + columns, state_.width));
-        const int32_t y0 = firstRow + static_cast<int32_t>(stack) * rowsPerUnit;
-        trace.traceColumns(y0, std::min(endRow, y0 + rowsPerUnit), x0, x1, worker, pixel);
-      }
-      if (part == parts - 1) last = pixel;
-    });
+  TracedPixel pixel;
+  const int64_t from = share(plan.units, part, plan.parts), to = share(plan.units, part + 1, plan.parts);
+  if (plan.byColumns) {
+    for (int64_t unit = from; unit < to; ++unit) {
+      const int64_t group = unit / plan.stacks, stack = unit % plan.stacks;
+      const int32_t x0 = static_cast<int32_t>(group * plan.columns);
+      const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(int64_t{x0} + plan.columns, state_.width));
+      const int32_t y0 = plan.firstRow + static_cast<int32_t>(stack) * kTraceStackRows;
+      trace.traceColumns(y0, std::min(plan.endRow, y0 + kTraceStackRows), x0, x1, worker, pixel);
+    }
   } else {
-    // Row-major ranges made of whole vectors of lanes, so that parts waste none.
-    const int64_t perRow = (int64_t{state_.width} + kTraceLanes - 1) / kTraceLanes;
-    const int64_t units = perRow * (endRow - firstRow);
-    const int32_t parts = partsFor(units, int64_t{endRow - firstRow} * state_.width, workers.count());
-    auto pixel = [&](int32_t part) {
-      const int64_t unit = share(units, part, parts);
-      const int64_t row = firstRow + unit / perRow;
-      return row * state_.width + std::min<int64_t>((unit % perRow) * kTraceLanes, state_.width);
+    auto pixelAt = [&](int64_t unit) {
+      const int64_t row = plan.firstRow + unit / plan.perRow;
+      return row * state_.width + std::min<int64_t>((unit % plan.perRow) * kTraceLanes, state_.width);
     };
-    workers.run(parts, [&](int32_t part, int32_t worker) noexcept {
-      TracedPixel traced;
-      trace.tracePixels(pixel(part), pixel(part + 1), worker, traced);
-      if (part == parts - 1) last = traced;
-    });
+    trace.tracePixels(pixelAt(from), pixelAt(to), worker, pixel);
   }
-  // The line set ends as the serial steps leave it: with the block's last pixel's colour and
-  // contrast (with tracing off, the contrast it carried in).
-  traced_->red = last.red;
-  traced_->green = last.green;
-  traced_->blue = last.blue;
-  traced_->contrast = last.contrast;
+  if (part == plan.parts - 1) last = pixel;
 }
 
 }  // namespace lumendrift

@@ -31,6 +31,10 @@ class RenderPoll {
  public:
   virtual ~RenderPoll() = default;
   virtual PollDecision atPollRow(int32_t pass, int32_t row) = 0;
+  // True when the rows after a poll row may already be rendering while the poll decides: the
+  // poll never stops the render, and a render that starts over renders every out-of-date
+  // cache anew (so the extra rows are overwritten before anything reads them).
+  virtual bool rendersAhead() const { return false; }
 };
 
 // Sweeps passes 0 .. passCount - 1 over the state's image, polling every `pollRows` rows
@@ -38,7 +42,9 @@ class RenderPoll {
 // asked to start over (the state then holds the position it reached), or proceed when every
 // pass completed. The rows between two poll rows are shared by state.threads threads (0: one
 // per processor), started and joined within the call; the poll, the buffers, flags and line
-// sets are left exactly as the one-pixel-at-a-time sweep leaves them.
+// sets are left exactly as the one-pixel-at-a-time sweep leaves them. When the poll renders
+// ahead and the image is small, the workers go on with the rows after a poll row while the
+// calling thread polls; at a restart the tables are put back as the serial sweep leaves them.
 PollDecision sweepPasses(RenderState& state, EffectTables& tables, int32_t pollRows, RenderPoll& poll);
 
 // The final render's host: the abort test and the progress bar.

@@ -45,9 +45,10 @@ RenderWorkers::RenderWorkers(int32_t count) : capacity_(std::clamp(count, 1, kMa
   spin_ = capacity_ <= processorCount();
 }
 
-void RenderWorkers::startThreads(int32_t wanted) {
-  // Between jobs only: a new thread starts at the current generation.
-  const uint32_t seen = generation_.load(std::memory_order_relaxed);
+void RenderWorkers::startThreads(int32_t wanted, bool joinCurrentJob) {
+  // A new thread waits for the job after the current one, or joins the current one as a late
+  // worker would.
+  const uint32_t seen = generation_.load(std::memory_order_relaxed) - (joinCurrentJob ? 1 : 0);
   while (static_cast<int32_t>(threads_.size()) + 1 < wanted) {
     const int32_t worker = static_cast<int32_t>(threads_.size()) + 1;
     try {
@@ -116,6 +117,13 @@ void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context
     for (int32_t part = 0; part < parts; ++part) call(context, part, 0);
     return;
   }
+  Job& job = publish(parts, sharers, call, context);
+  const int32_t taken = takeParts(job, 0);
+  if (taken > 0) job.done.fetch_add(taken, std::memory_order_acq_rel);
+  awaitCondition([&job, parts] { return job.done.load(std::memory_order_acquire) == parts; });
+}
+
+RenderWorkers::Job& RenderWorkers::publish(int32_t parts, int32_t sharers, Trampoline call, const void* context) {
   const uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
   Job& job = jobs_[generation % 2];
   // The description two jobs back is rewritten only once no late worker still reads it.
@@ -132,9 +140,51 @@ void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context
   job.done.store(0, std::memory_order_relaxed);
   generation_.store(generation, std::memory_order_seq_cst);
   wakeSleepers();
-  const int32_t taken = takeParts(job, 0);
-  if (taken > 0) job.done.fetch_add(taken, std::memory_order_acq_rel);
-  awaitCondition([&job, parts] { return job.done.load(std::memory_order_acquire) == parts; });
+  return job;
+}
+
+void RenderWorkers::startOrderedParts(int32_t parts, Trampoline call, const void* context) {
+  orderedByCaller_ = 0;
+  if (capacity_ == 1) {
+    // Nobody to share with: the caller's runNext takes every part from an unpublished description.
+    Job& job = jobs_[(generation_.load(std::memory_order_relaxed) + 1) % 2];
+    job.call = call;
+    job.context = context;
+    job.parts = parts;
+    job.sharers = 1;
+    job.shares[0].next.store(0, std::memory_order_relaxed);
+    job.shares[0].end = parts;
+    job.done.store(0, std::memory_order_relaxed);
+    ordered_ = &job;
+    return;
+  }
+  // One share for all: every worker takes the next part in order. Threads still to be started
+  // (at the first job of a render) join this job as they come, while the first ones work.
+  ordered_ = &publish(parts, 1, call, context);
+  startThreads(capacity_, true);
+}
+
+void RenderWorkers::awaitTest(bool (*test)(const void*), const void* context) {
+  awaitCondition([test, context] { return test(context); });
+}
+
+bool RenderWorkers::runNext() {
+  Share& share = ordered_->shares[0];
+  const int32_t part = share.next.fetch_add(1, std::memory_order_relaxed);
+  if (part >= share.end) return false;
+  ordered_->call(ordered_->context, part, 0);
+  ++orderedByCaller_;
+  return true;
+}
+
+void RenderWorkers::finish() {
+  Job& job = *ordered_;
+  Share& share = job.shares[0];
+  // Every part below the counter's value has been handed out; none is after this.
+  const int32_t handedOut = std::min(share.next.exchange(share.end, std::memory_order_acq_rel), share.end);
+  if (orderedByCaller_ > 0) job.done.fetch_add(orderedByCaller_, std::memory_order_acq_rel);
+  awaitCondition([&job, handedOut] { return job.done.load(std::memory_order_acquire) == handedOut; });
+  ordered_ = nullptr;
 }
 
 void RenderWorkers::workerLoop(int32_t worker, uint32_t seen) {

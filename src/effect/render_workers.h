@@ -37,17 +37,39 @@ class RenderWorkers {
   // scratch. The job must not throw.
   template <typename Job>
   void run(int32_t parts, const Job& job) {
-    static_assert(std::is_nothrow_invocable_v<const Job&, int32_t, int32_t>, "render jobs must be noexcept");
-    runParts(
-        parts,
-        [](const void* context, int32_t part, int32_t worker) noexcept {
-          (*static_cast<const Job*>(context))(part, worker);
-        },
-        &job);
+    runParts(parts, trampoline<Job>(), &job);
   }
+
+  // An ordered job: every worker takes parts 0 .. parts - 1 in increasing order from one
+  // counter, so that the early parts are done first, while the calling thread keeps control:
+  // it runs parts itself with runNext and waits with await for whatever its parts report
+  // (through wake). finish hands out no further part and returns once every part handed out
+  // is done; it ends the job, which must come before any other, and `job` lives until then.
+  template <typename Job>
+  void startOrdered(int32_t parts, const Job& job) {
+    startOrderedParts(parts, trampoline<Job>(), &job);
+  }
+  // The next part of the ordered job on the calling thread (worker 0); false when none is left.
+  bool runNext();
+  void finish();
+  // Spins a little, then sleeps until condition() holds; a part whose completion the caller
+  // may await calls wake.
+  template <typename Condition>
+  void await(const Condition& condition) {
+    awaitTest([](const void* c) { return (*static_cast<const Condition*>(c))(); }, &condition);
+  }
+  void wake() { wakeSleepers(); }
 
  private:
   using Trampoline = void (*)(const void*, int32_t, int32_t) noexcept;
+
+  template <typename Job>
+  static Trampoline trampoline() {
+    static_assert(std::is_nothrow_invocable_v<const Job&, int32_t, int32_t>, "render jobs must be noexcept");
+    return [](const void* context, int32_t part, int32_t worker) noexcept {
+      (*static_cast<const Job*>(context))(part, worker);
+    };
+  }
 
   // The parts of one worker's share not yet taken, on a cache line of its own.
   struct alignas(64) Share {
@@ -67,7 +89,10 @@ class RenderWorkers {
   };
 
   void runParts(int32_t parts, Trampoline call, const void* context);
-  void startThreads(int32_t wanted);
+  Job& publish(int32_t parts, int32_t sharers, Trampoline call, const void* context);
+  void startOrderedParts(int32_t parts, Trampoline call, const void* context);
+  void awaitTest(bool (*test)(const void*), const void* context);
+  void startThreads(int32_t wanted, bool joinCurrentJob = false);
   void workerLoop(int32_t worker, uint32_t seen);
   int32_t takeParts(const Job& job, int32_t worker);
   template <typename Condition>
@@ -87,6 +112,8 @@ class RenderWorkers {
   alignas(64) std::atomic<int32_t> sleepers_{0};  // so that a wake-up costs nothing when none sleeps
   alignas(64) std::atomic<uint32_t> generation_{0};
   std::atomic<bool> stopping_{false};
+  Job* ordered_ = nullptr;  // the ordered job between its start and finish
+  int32_t orderedByCaller_ = 0;
 };
 
 }  // namespace lumendrift

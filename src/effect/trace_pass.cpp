@@ -114,6 +114,24 @@ void TracePass::prepareRows(int32_t firstRow, int32_t endRow) {
   ringLow_ = std::max(ringLow_, ringHigh_ - ringRows_ + 1);
 }
 
+void TracePass::prepareAllRows(RenderWorkers& workers) {
+  if (!tracing_ || literal_ || strips_.empty()) return;
+  if (height_ > ringRows_) {
+    literal_ = true;
+    return;
+  }
+  // Every row has a slot of its own, so that workers fill different rows at once.
+  const int32_t parts = std::min(height_, workers.count() * 2);
+  workers.run(parts, [&](int32_t part, int32_t) noexcept {
+    const int32_t first = static_cast<int32_t>(int64_t{height_} * part / parts);
+    const int32_t end = static_cast<int32_t>(int64_t{height_} * (part + 1) / parts);
+    for (int32_t row = first; row < end; ++row)
+      for (Strip& strip : strips_) fillStripRow(strip, row);
+  });
+  ringLow_ = 0;
+  ringHigh_ = height_ - 1;
+}
+
 void TracePass::fillStripRow(Strip& strip, int32_t row) {
   const int64_t slot = int64_t{row & (ringRows_ - 1)} * strip.width;
   const int64_t rowStart = int64_t{row} * width_;

@@ -9,6 +9,7 @@
 
 #include "effect/line_set.h"
 #include "effect/render_state.h"
+#include "effect/render_workers.h"
 #include "effect/tone_table.h"
 #include "effect/trace_vector_loops.h"
 
@@ -30,6 +31,9 @@ class TracePass {
   // Fills the edge strips for rows [firstRow, endRow): on the sweep's thread, before any
   // worker traces those rows.
   void prepareRows(int32_t firstRow, int32_t endRow);
+  // The same for every row of the image at once, the rows shared by the workers; for a pass
+  // whose strips hold every row (`maxRows` at least the height).
+  void prepareAllRows(RenderWorkers& workers);
 
   // Traces the row-major pixels [first, end) on worker `worker`; `last` receives the state that
   // pixel end - 1 leaves in the line set. Workers may trace disjoint ranges at the same time.

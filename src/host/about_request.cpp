@@ -17,7 +17,11 @@ void aboutRequest(const AboutRecord* record, InstanceHandle module) {
   const PlatformData* platform = record != nullptr ? record->platformData : nullptr;
   const WindowHandle owner = platform != nullptr ? windowFromHost(platform->hwnd) : nullptr;
   const platform::ScopedDialogScaling scaling;  // drawn in fixed pixels, like the filter dialog
-  installedStep(module, owner);
+  // A box that failed is still a request that succeeded: there is nothing for the host to do.
+  try {
+    installedStep(module, owner);
+  } catch (...) {
+  }
 }
 
 }  // namespace lumendrift

@@ -36,6 +36,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
 
 #include "artwork/portable_artwork.h"
 #include "dialog/filter_dialog_template.h"
+#include "dialog/save_preset_dialog.h"
 #include "host/entry.h"
 #include "platform/portable/portable_ui.h"
 #include "plugin_presets/portable_presets.h"
@@ -51,6 +52,7 @@ __attribute__((constructor)) void rememberModule() {
     module.fileName = info.dli_fname;
   module.dialogs[lumendrift::kFilterDialogTemplate] = lumendrift::filterDialogTemplate();
   module.dialogs[lumendrift::kAboutTemplateName] = lumendrift::aboutBoxTemplate();
+  module.dialogs[lumendrift::kSavePresetTemplate] = lumendrift::savePresetDialogTemplate();
   lumendrift::addBuiltinPresetResources(module);
   lumendrift::pluginState().moduleInstance = lumendrift::platform::portable::createModule(std::move(module));
   installDialogs();

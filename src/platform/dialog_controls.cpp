@@ -59,6 +59,21 @@ std::size_t listEntryText(WindowHandle dialog, int32_t id, int32_t index, char* 
   return kept;
 }
 
+void setItemText(WindowHandle dialog, int32_t id, const char* text) {
+  sendDlgItemMessage(dialog, id, WM_SETTEXT, 0, textParameter(text != nullptr ? text : ""));
+}
+
+std::size_t itemText(WindowHandle dialog, int32_t id, char* buffer, std::size_t capacity) {
+  if (buffer == nullptr || capacity == 0) return 0;
+  buffer[0] = '\0';
+  if (dialogItem(dialog, id) == nullptr) return 0;
+  const int32_t copied =
+      answer(sendDlgItemMessage(dialog, id, WM_GETTEXT, static_cast<WParam>(capacity), textParameter(buffer)));
+  const std::size_t kept = copied > 0 ? std::min<std::size_t>(static_cast<std::size_t>(copied), capacity - 1) : 0;
+  buffer[kept] = '\0';
+  return kept;
+}
+
 void clickButton(WindowHandle dialog, int32_t id) { sendDlgItemMessage(dialog, id, BM_CLICK, 0, 0); }
 
 }  // namespace lumendrift::platform

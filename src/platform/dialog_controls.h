@@ -24,8 +24,13 @@ inline constexpr std::uint32_t WS_VSCROLL = 0x00200000u;
 inline constexpr std::uint32_t WS_GROUP = 0x00020000u;
 inline constexpr std::uint32_t WS_TABSTOP = 0x00010000u;
 inline constexpr std::uint32_t BS_PUSHBUTTON = 0x0000u;
+inline constexpr std::uint32_t CBS_DROPDOWN = 0x0002u;  // an edit field over the list
 inline constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003u;
 
+// A control's text: the edit field of an editable drop-down list.
+inline constexpr std::uint32_t WM_SETTEXT = 0x000C;
+inline constexpr std::uint32_t WM_GETTEXT = 0x000D;
+inline constexpr std::uint32_t WM_GETTEXTLENGTH = 0x000E;
 // Messages of a combo box, and its answer for "no such entry".
 inline constexpr std::uint32_t CB_ADDSTRING = 0x0143;
 inline constexpr std::uint32_t CB_GETCOUNT = 0x0146;
@@ -73,6 +78,12 @@ int32_t findListEntry(WindowHandle dialog, int32_t id, int32_t after, const char
 // The text of entry `index` into `buffer`, cut to capacity - 1 characters and always
 // zero-terminated; returns the number of characters written (0, and "", for no such entry).
 std::size_t listEntryText(WindowHandle dialog, int32_t id, int32_t index, char* buffer, std::size_t capacity);
+
+// --- the text of a control: the edit field of an editable drop-down list ---------------------
+void setItemText(WindowHandle dialog, int32_t id, const char* text);
+// The text into `buffer`, cut to capacity - 1 characters and always zero-terminated; returns
+// the number of characters written.
+std::size_t itemText(WindowHandle dialog, int32_t id, char* buffer, std::size_t capacity);
 
 // --- push buttons --------------------------------------------------------------------------
 // Clicks the button `id` as the mouse would (also a hidden one): its dialog receives

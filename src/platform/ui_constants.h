@@ -61,6 +61,7 @@ inline constexpr std::uint32_t WS_SYSMENU = 0x00080000u;
 inline constexpr std::uint32_t DS_MODALFRAME = 0x0080u;
 inline constexpr std::uint32_t DS_SETFONT = 0x0040u;
 inline constexpr std::uint32_t DS_CENTER = 0x0800u;
+inline constexpr std::uint32_t DS_NOIDLEMSG = 0x0100u;
 
 // Background modes of a surface.
 inline constexpr int TRANSPARENT = 1;

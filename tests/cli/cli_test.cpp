@@ -2,6 +2,8 @@
 // failures, each of which must be one clear line, a non-zero exit and no file left behind.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -563,8 +565,15 @@ TEST(CliPresets, ShowPrintsNamesFieldsAndTheRecordInHex) {
 }
 
 TEST(CliHelp, EveryCommandHasHelpAndTheProgramItsVersion) {
-  const std::vector<std::vector<std::string>> commands = {
-      {"--help"}, {"-h"}, {"apply", "--help"}, {"presets", "--help"}, {"presets", "show", "--help"}};
+  const std::vector<std::vector<std::string>> commands = {{"--help"},
+                                                          {"-h"},
+                                                          {"apply", "--help"},
+                                                          {"presets", "--help"},
+                                                          {"presets", "show", "--help"},
+                                                          {"presets", "save", "--help"},
+                                                          {"presets", "delete", "--help"},
+                                                          {"presets", "export", "--help"},
+                                                          {"presets", "import", "--help"}};
   for (const std::vector<std::string>& command : commands) {
     const CliRun run = lumendrift(command);
     EXPECT_EQ(run.exitCode, 0) << ::testing::PrintToString(command);
@@ -575,6 +584,43 @@ TEST(CliHelp, EveryCommandHasHelpAndTheProgramItsVersion) {
   const CliRun version = lumendrift({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "lumendrift " LUMENDRIFT_VERSION "\n");
+}
+
+// The manual page agrees with the help: every command and every option the help shows is in it.
+TEST(CliHelp, ManualPageNamesEveryCommandAndOptionOfTheHelp) {
+  std::ifstream file(LUMENDRIFT_MANUAL_PAGE);
+  ASSERT_TRUE(file.is_open()) << LUMENDRIFT_MANUAL_PAGE;
+  std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+  EXPECT_NE(page.find(".TH LUMENDRIFT 1 "), std::string::npos);
+  EXPECT_NE(page.find("lumendrift " LUMENDRIFT_VERSION), std::string::npos);
+
+  const std::vector<std::vector<std::string>> commands = {{},
+                                                          {"apply"},
+                                                          {"presets"},
+                                                          {"presets", "show"},
+                                                          {"presets", "save"},
+                                                          {"presets", "delete"},
+                                                          {"presets", "export"},
+                                                          {"presets", "import"}};
+  for (const std::vector<std::string>& command : commands) {
+    std::vector<std::string> arguments = command;
+    arguments.push_back("--help");
+    const CliRun help = lumendrift(arguments);
+    ASSERT_EQ(help.exitCode, 0);
+    std::string synopsis = "lumendrift";
+    for (const std::string& word : command) synopsis += " " + word;
+    EXPECT_NE(page.find(synopsis), std::string::npos) << synopsis;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+      // "  -p,--preset NAME   ..." names an option; its long form must be in the page.
+      const size_t dashes = line.find("--");
+      if (line.starts_with("  -") && dashes != std::string::npos) {
+        const std::string option = line.substr(dashes, line.find_first_of(" ,", dashes) - dashes);
+        EXPECT_NE(page.find(option), std::string::npos) << synopsis << " " << option;
+      }
+    }
+  }
 }
 
 #ifdef LUMENDRIFT_MAKE_SAMPLE

@@ -1,9 +1,9 @@
 # The installed program as a user gets it: `cmake --install` of this build tree into a fresh
-# folder (DESTDIR), then the installed lumendrift on the sample image with nothing that points
-# it at the build tree. It must find its own copy of the plug-in library, write the same file
+# folder (DESTDIR) with its manual page, then the installed lumendrift on the sample image with
+# nothing that points it at the build tree. It must find its own copy of the plug-in library, write the same file
 # as the build tree's program, and fail when that copy is gone.
 #
-#   cmake -DBUILD_DIR=... -DDESTDIR=... -DPREFIX=... -DBINDIR=... -DPLUGIN_DIR=... -DPLUGIN_NAME=...
+#   cmake -DBUILD_DIR=... -DDESTDIR=... -DPREFIX=... -DBINDIR=... -DMANDIR=... -DPLUGIN_DIR=... -DPLUGIN_NAME=...
 #         -DBUILT_CLI=... -DSAMPLE=... -P installed_cli_test.cmake
 
 function(run_cli result_var err_var)
@@ -35,7 +35,8 @@ endif()
 
 set(installed_cli ${DESTDIR}${PREFIX}/${BINDIR}/lumendrift)
 set(installed_plugin ${DESTDIR}${PREFIX}/${PLUGIN_DIR}/${PLUGIN_NAME})
-foreach(file IN ITEMS ${installed_cli} ${installed_plugin})
+set(installed_manual_page ${DESTDIR}${PREFIX}/${MANDIR}/man1/lumendrift.1.gz)
+foreach(file IN ITEMS ${installed_cli} ${installed_plugin} ${installed_manual_page})
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "the install did not write ${file}:\n${out}")
   endif()

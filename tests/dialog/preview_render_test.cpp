@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "dialog/preview_render.h"
 #include "dialog/undo_history.h"
@@ -111,6 +112,26 @@ TEST_F(PreviewRender, AControlMovedAtAnyPollRowRestartsTheRenderWithTheNewSettin
     expectReferenceImage();
     TearDown();
   }
+}
+
+TEST_F(PreviewRender, ARenderStartedOverOnTheLastRenderedSettingStillCompletesThePane) {
+  openAndShow({64, 48, 3, false, 0}, presetRecord("Glow 50"));
+  std::vector<Colour> before;
+  for (int y = 2; y < 48; ++y)
+    for (int x = 2; x < 64; ++x) before.push_back(shown(x, y));
+  // A control moved, and moved back by a drag while the render of the move runs.
+  const int rendered = knob(radius1);
+  slider(radius1)->knobX = elsewhere(radius1, 8);
+  queueSliderDrag(radius1, rendered - knob(radius1));
+  render(*state);
+  EXPECT_EQ(knob(radius1), rendered);
+  EXPECT_EQ(state->historyPos, 1) << "the setting was recorded already";
+  EXPECT_EQ(historySuppress, 0);
+  paintPass();
+  std::vector<Colour> after;
+  for (int y = 2; y < 48; ++y)
+    for (int x = 2; x < 64; ++x) after.push_back(shown(x, y));
+  EXPECT_TRUE(lumendrift::testing::samePixels(before, after, {62, 1})) << "the pane shows the setting whole";
 }
 
 TEST_F(PreviewRender, TheSwitchedOffPreviewShowsTheSourceAndTheNextRenderSwitchesItOn) {

@@ -113,52 +113,6 @@ TEST(FastRender, AbortAtEveryPollRowLeavesTheSerialStateAndACompleteRenderFollow
   }
 }
 
-// A poll that asks to start over at its n-th call.
-class RestartingPoll final : public RenderPoll {
- public:
-  explicit RestartingPoll(int restartAtCall) : restartAt_(restartAtCall) {}
-  PollDecision atPollRow(int32_t pass, int32_t row) override {
-    rows.push_back({pass, row});
-    return {++calls_ == restartAt_ ? PollDecision::restart : PollDecision::proceed};
-  }
-  std::vector<std::pair<int32_t, int32_t>> rows;
-
- private:
-  int restartAt_;
-  int calls_ = 0;
-};
-
-// The sweep of the description, pixel by pixel, with the poll before every row whose number
-// AND mask equals the mask.
-PollDecision literalSweep(RenderState& s, EffectTables& tables, int32_t mask, RenderPoll& poll) {
-  for (s.pass = 0; s.pass < s.passCount; ++s.pass) {
-    for (s.row = 0; s.row < s.height; ++s.row) {
-      if ((s.row & mask) == mask) {
-        const PollDecision decision = poll.atPollRow(s.pass, s.row);
-        if (decision.kind != PollDecision::proceed) return decision;
-      }
-      for (s.column = 0; s.column < s.width; ++s.column) reference::renderPixel(s, tables);
-    }
-  }
-  return {};
-}
-
-void pointAtImage(RenderRun& run, const PresetBlob& record) {
-  RenderState& s = *run.state;
-  unpackFields(record.data(), s.settings);
-  const HostImage image = run.hostImage();
-  s.planes = image.planes;
-  s.source = image.source;
-  s.destination = image.destination;
-  s.mask = image.mask;
-  s.width = image.width;
-  s.height = image.height;
-  s.rowBytes = image.rowBytes;
-  s.maskRowBytes = image.maskRowBytes;
-  s.scaleFactor = 1.0f;
-  s.dialogOpen = true;
-}
-
 TEST(FastRender, PreviewSweepRestartedAtEveryPollRowMatchesTheSerialSweep) {
   // 50 rows poll at rows 15, 31 and 47 of each pass: 30 polls.
   const PresetBlob record = presetRecord("Impression 2");

@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "effect/effect_tables.h"
+#include "effect/field_packing.h"
 #include "effect/render_driver.h"
 #include "effect/render_state.h"
 #include "effect/working_buffers.h"
@@ -139,6 +141,56 @@ inline void expectSameState(const RenderRun& actual, const RenderRun& expected) 
     EXPECT_EQ(got.green, want.green) << "line set " << n + 1;
     EXPECT_EQ(got.blue, want.blue) << "line set " << n + 1;
   }
+}
+
+// A poll that asks to start over at its n-th call (never for 0), and records where it was
+// called. `ahead`: it lets the sweep render the rows after a poll row while it decides.
+class RestartingPoll final : public RenderPoll {
+ public:
+  explicit RestartingPoll(int restartAtCall, bool ahead = false) : restartAt_(restartAtCall), ahead_(ahead) {}
+  PollDecision atPollRow(int32_t pass, int32_t row) override {
+    rows.push_back({pass, row});
+    return {++calls_ == restartAt_ ? PollDecision::restart : PollDecision::proceed};
+  }
+  bool rendersAhead() const override { return ahead_; }
+  std::vector<std::pair<int32_t, int32_t>> rows;
+
+ private:
+  int restartAt_;
+  bool ahead_;
+  int calls_ = 0;
+};
+
+// The sweep of the description, pixel by pixel, with the poll before every row whose number
+// AND mask equals the mask.
+inline PollDecision literalSweep(RenderState& s, EffectTables& tables, int32_t mask, RenderPoll& poll) {
+  for (s.pass = 0; s.pass < s.passCount; ++s.pass) {
+    for (s.row = 0; s.row < s.height; ++s.row) {
+      if ((s.row & mask) == mask) {
+        const PollDecision decision = poll.atPollRow(s.pass, s.row);
+        if (decision.kind != PollDecision::proceed) return decision;
+      }
+      for (s.column = 0; s.column < s.width; ++s.column) reference::renderPixel(s, tables);
+    }
+  }
+  return {};
+}
+
+// The state pointed at the run's image for a preview's sweep (render factor 1, dialog open).
+inline void pointAtImage(RenderRun& run, const PresetBlob& record) {
+  RenderState& s = *run.state;
+  unpackFields(record.data(), s.settings);
+  const HostImage image = run.hostImage();
+  s.planes = image.planes;
+  s.source = image.source;
+  s.destination = image.destination;
+  s.mask = image.mask;
+  s.width = image.width;
+  s.height = image.height;
+  s.rowBytes = image.rowBytes;
+  s.maskRowBytes = image.maskRowBytes;
+  s.scaleFactor = 1.0f;
+  s.dialogOpen = true;
 }
 
 }  // namespace lumendrift::testing

@@ -135,6 +135,8 @@ TEST_F(EntrySeam, TheAboutRequestShowsTheBoxOverTheHostWindow) {
   EXPECT_EQ(host.about(), noErr);
   host.aboutRecord.platformData = nullptr;
   EXPECT_EQ(host.about(), noErr);
+  setAboutBoxStep([](InstanceHandle, WindowHandle) { throw std::runtime_error("no box"); });
+  EXPECT_EQ(host.about(), noErr);  // a box that failed: nothing for the host to do
   setAboutBoxStep(nullptr);
   EXPECT_EQ(host.about(), noErr);  // no box installed: nothing to show
   EXPECT_EQ(owners, (std::vector<WindowHandle>{reinterpret_cast<WindowHandle>(intptr_t{0x5678}), nullptr}));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -229,6 +230,22 @@ std::vector<int32_t> fieldsBesidesPreview(const std::vector<uint8_t>& record) {
   return fields;
 }
 
+// The sliders and switches of both columns, above the buttons, show the same setting: no knob,
+// value or switch is elsewhere. Small differences are let through: a caption drawn again over
+// itself comes out a little darker at its edges.
+bool sameControls(const Screenshot& one, const Screenshot& other) {
+  if (one.width != other.width || one.height != other.height || one.width < 905) return false;
+  auto distinct = [](Colour a, Colour b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 96) return true;
+    return false;
+  };
+  for (int y = 40; y < 500; ++y)
+    for (int x = 615; x < 905; ++x)
+      if (distinct(one.at(x, y), other.at(x, y))) return false;
+  return true;
+}
+
 // A step that waits a few idle ticks: the progress strip is cleared by a timer after a render.
 DialogScript::Step settle() {
   return [ticks = 0](HWND) mutable { return ++ticks > 3; };
@@ -270,15 +287,23 @@ TEST_F(PluginDialog, AppliesThePresetPickedAfterRandomAndUndo) {
   FirstLook look;
   bool shotSaved = false;
   std::vector<DialogScript::Step> steps;
+  // The controls as they show the preset, the random setting and the undone one.
+  std::vector<Screenshot> controls;
+  auto keepControls = [&controls](HWND dialog) {
+    UpdateWindow(dialog);
+    controls.push_back(screenshotOf(dialog));
+    return true;
+  };
   steps.push_back(lookAndPick(look, "Shaggy", awareHost.active()));
+  steps.push_back(settle());
+  steps.push_back(keepControls);
   steps.push_back([](HWND dialog) { return click(dialog, kRandomButton), true; });
+  steps.push_back(settle());
+  steps.push_back(keepControls);
   steps.push_back([](HWND dialog) { return click(dialog, kUndoButton), true; });
   steps.push_back(settle());
-  steps.push_back([&shotSaved](HWND dialog) {
-    UpdateWindow(dialog);
-    shotSaved = saveBitmapFile(screenshotOf(dialog), kDialogShot);
-    return true;
-  });
+  steps.push_back(keepControls);
+  steps.push_back([&](HWND) { return shotSaved = saveBitmapFile(controls.back(), kDialogShot), true; });
   steps.push_back([](HWND dialog) { return press(dialog, VK_RETURN), true; });
   DialogScript script(hostWindow, std::move(steps));
   const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
@@ -299,6 +324,9 @@ TEST_F(PluginDialog, AppliesThePresetPickedAfterRandomAndUndo) {
   }
   EXPECT_GE(look.presets, 18) << "the built-in presets and the entry to save one";
   EXPECT_EQ(look.picked, "Shaggy");
+  ASSERT_EQ(controls.size(), 3u);
+  EXPECT_FALSE(sameControls(controls[0], controls[1])) << "Random changed nothing";
+  EXPECT_TRUE(sameControls(controls[0], controls[2])) << "Undo did not bring the preset back";
   EXPECT_TRUE(shotSaved);
 
   // Undo took the random setting back: the preset is what was applied, rendered and saved.
@@ -311,31 +339,41 @@ TEST_F(PluginDialog, AppliesThePresetPickedAfterRandomAndUndo) {
   EXPECT_EQ(host.descriptorItems().size(), 16u);  // the applied setting, handed back as the step to record
 }
 
+// Asked for by a parameters request or by a replayed step whose scripting parameters want the
+// dialog, it comes up; Escape ends the run as cancelled with nothing saved.
 TEST_F(PluginDialog, EscapeCancelsAndSavesNothing) {
   const std::vector<uint8_t> before = [] {
     const PresetBlob blob = builtinPresetBlob(*findBuiltinPreset("ROUNDED"));
     return std::vector<uint8_t>(blob.bytes.begin(), blob.bytes.end());
   }();
-  writeSetting("Last Used", before);
-  TestHost host(pluginEntry(), makePicture(64, 48));
-  host.platform.hwnd = reinterpret_cast<intptr_t>(hostWindow);
-  DialogScript script(hostWindow, {[](HWND dialog) { return press(dialog, VK_ESCAPE), true; }});
-  const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
+  for (const bool byScript : {false, true}) {
+    SCOPED_TRACE(byScript ? "asked for by the scripting parameters" : "asked for by a parameters request");
+    writeSetting("Last Used", before);
+    TestHost host(pluginEntry(), makePicture(64, 48));
+    host.platform.hwnd = reinterpret_cast<intptr_t>(hostWindow);
+    if (byScript) {
+      host.setScriptedRecord(before.data());
+      host.descriptorParameters.playInfo = plugInDialogDisplay;
+    }
+    DialogScript script(hostWindow, {[](HWND dialog) { return press(dialog, VK_ESCAPE), true; }});
+    const TestHost::RunResults results = script.run([&] { return host.runFilter(!byScript); });
 
-  ASSERT_TRUE(script.found()) << "no dialog appeared";
-  EXPECT_TRUE(script.finished()) << script.failure();
-  EXPECT_EQ(results.proceed, userCanceledErr);
-  // The rectangles stay as requested, so the host keeps its image (the preview's reduction used
-  // the destination as scratch, which a host does not show after a cancelled filter).
-  EXPECT_EQ(host.record.inRect.right, 64);
-  EXPECT_EQ(host.record.outRect.bottom, 48);
-  EXPECT_EQ(host.writersOpened, 0);
-  EXPECT_EQ(readSetting("Last Used"), before);
+    ASSERT_TRUE(script.found()) << "no dialog appeared";
+    EXPECT_TRUE(script.finished()) << script.failure();
+    EXPECT_EQ(results.proceed, userCanceledErr);
+    // The rectangles stay as requested, so the host keeps its image (the preview's reduction
+    // used the destination as scratch, which a host does not show after a cancelled filter).
+    EXPECT_EQ(host.record.inRect.right, 64);
+    EXPECT_EQ(host.record.outRect.bottom, 48);
+    EXPECT_EQ(host.writersOpened, 0);
+    EXPECT_EQ(readSetting("Last Used"), before);
 
-  // The host repeating the filter afterwards renders at once, without the dialog.
-  DialogScript none(hostWindow, {});
-  EXPECT_EQ(none.run([&] { return host.runFilter(); }).proceed, noErr);
-  EXPECT_FALSE(none.found());
+    // The host repeating the filter afterwards renders at once, without the dialog.
+    host.descriptorParameters.playInfo = plugInDialogDontDisplay;
+    DialogScript none(hostWindow, {});
+    EXPECT_EQ(none.run([&] { return host.runFilter(); }).proceed, noErr);
+    EXPECT_FALSE(none.found());
+  }
 }
 
 TEST_F(PluginDialog, TheAboutBoxShowsOverTheHostAndAKeyClosesIt) {

@@ -53,8 +53,8 @@ inline bool saveBitmapFile(const Screenshot& shot, const char* path) {
   const int stride = (shot.width * 3 + 3) & ~3;
   const DWORD imageBytes = static_cast<DWORD>(stride * shot.height);
   BITMAPFILEHEADER file{0x4D42, 54 + imageBytes, 0, 0, 54};
-  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), shot.width, shot.height, 1, 24, BI_RGB, imageBytes, 2835, 2835,
-                          0, 0};
+  BITMAPINFOHEADER header{
+      sizeof(BITMAPINFOHEADER), shot.width, shot.height, 1, 24, BI_RGB, imageBytes, 2835, 2835, 0, 0};
   std::FILE* out = std::fopen(path, "wb");
   if (!out) return false;
   std::fwrite(&file, sizeof file, 1, out);

@@ -1,6 +1,8 @@
 // The controls of the portable backend's dialogs, made from the template: a drop-down list
-// ("COMBOBOX") and a push button ("BUTTON") that answer the platform's messages with the
-// platform's results. Controls of other classes are child windows that take no message.
+// ("COMBOBOX", with or without an edit field) and a push button ("BUTTON") that answer the
+// platform's messages with the platform's results. Controls of other classes are child windows
+// that take no message.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -55,10 +57,44 @@ LParam findExact(const ControlState& list, std::int32_t after, const char* text)
   return CB_ERR;
 }
 
+// An editable drop-down list keeps its edit field in the window's text; choosing an entry
+// copies the entry there, as the platform does.
+bool editable(const ControlState& list) { return (list.style & 0x3u) == CBS_DROPDOWN; }
+
+void showSelection(WindowObject& window) {
+  const ControlState& list = window.control;
+  if (editable(list) && holds(list, list.selection))
+    window.text = list.entries[static_cast<std::size_t>(list.selection)];
+}
+
+// The whole text when the buffer holds it, else its beginning; always terminated.
+LParam copyText(const std::string& text, WParam capacity, LParam buffer) {
+  if (buffer == 0 || capacity == 0) return 0;
+  const std::size_t kept = std::min<std::size_t>(text.size(), static_cast<std::size_t>(capacity) - 1);
+  std::memcpy(reinterpret_cast<char*>(buffer), text.data(), kept);
+  reinterpret_cast<char*>(buffer)[kept] = '\0';
+  return static_cast<LParam>(kept);
+}
+
+// A plain drop-down list shows its selected entry as its text.
+std::string shownText(const WindowObject& window) {
+  const ControlState& list = window.control;
+  if (editable(list)) return window.text;
+  return holds(list, list.selection) ? list.entries[static_cast<std::size_t>(list.selection)] : std::string();
+}
+
 LParam listProcedure(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
   ControlState& list = window->control;
   const std::int32_t index = indexOf(wParam);
   switch (message) {
+    case WM_SETTEXT:
+      if (!editable(list)) return CB_ERR;
+      window->text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+      return 1;
+    case WM_GETTEXT:
+      return copyText(shownText(*window), wParam, lParam);
+    case WM_GETTEXTLENGTH:
+      return static_cast<LParam>(shownText(*window).size());
     case CB_ADDSTRING:
       list.entries.emplace_back(lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
       return static_cast<LParam>(list.entries.size() - 1);
@@ -72,6 +108,7 @@ LParam listProcedure(WindowHandle window, std::uint32_t message, WParam wParam, 
       return list.selection;
     case CB_SETCURSEL:
       list.selection = holds(list, index) ? index : -1;
+      showSelection(*window);
       return holds(list, index) ? index : CB_ERR;
     case CB_GETLBTEXTLEN:
       return holds(list, index) ? static_cast<LParam>(list.entries[static_cast<std::size_t>(index)].size()) : CB_ERR;
@@ -164,6 +201,7 @@ bool chooseListEntry(WindowHandle dialog, std::int32_t id, std::int32_t index) {
   WindowHandle list = dialogItem(dialog, id);
   if (list == nullptr || list->control.windowClass != kListClass || !holds(list->control, index)) return false;
   list->control.selection = index;
+  showSelection(*list);
   return postMessage(dialog, WM_COMMAND, commandWParam(static_cast<std::uint16_t>(id), CBN_SELCHANGE),
                      reinterpret_cast<LParam>(list));
 }

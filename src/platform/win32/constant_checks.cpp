@@ -34,11 +34,12 @@
   X(WM_MOUSELAST) X(WM_USER)                                                                                \
   X(MK_LBUTTON) X(MK_RBUTTON) X(MK_SHIFT) X(MK_CONTROL) X(MK_MBUTTON)                                       \
   X(WS_POPUP) X(WS_VISIBLE) X(WS_CAPTION) X(WS_BORDER) X(WS_SYSMENU) X(DS_MODALFRAME) X(DS_SETFONT)         \
-  X(DS_CENTER)                                                                                              \
+  X(DS_CENTER) X(DS_NOIDLEMSG)                                                                              \
   X(TRANSPARENT) X(OPAQUE) X(HORZRES) X(VERTRES)
 
 #define LUMENDRIFT_CONTROL_CONSTANTS(X)                                                                     \
-  X(WS_CHILD) X(WS_VSCROLL) X(WS_GROUP) X(WS_TABSTOP) X(BS_PUSHBUTTON) X(CBS_DROPDOWNLIST)                  \
+  X(WS_CHILD) X(WS_VSCROLL) X(WS_GROUP) X(WS_TABSTOP) X(BS_PUSHBUTTON) X(CBS_DROPDOWN) X(CBS_DROPDOWNLIST)  \
+  X(WM_SETTEXT) X(WM_GETTEXT) X(WM_GETTEXTLENGTH)                                                          \
   X(CB_ADDSTRING) X(CB_GETCOUNT) X(CB_GETCURSEL) X(CB_GETLBTEXT) X(CB_GETLBTEXTLEN) X(CB_RESETCONTENT)      \
   X(CB_SETCURSEL) X(CB_FINDSTRINGEXACT) X(CB_ERR) X(CBN_SELCHANGE) X(BN_CLICKED) X(BM_CLICK)
 

@@ -79,9 +79,15 @@ void writeBitmapRows(SurfaceHandle compatible, BitmapHandle bitmap, int width, i
   if (!bitmap || !rows || width <= 0 || height <= 0) return;
   // The platform wants rows padded to four bytes.
   const std::size_t padded = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
-  std::vector<std::uint8_t> packed(padded * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y)
-    std::memcpy(packed.data() + padded * y, rows + stride * y, static_cast<std::size_t>(width) * 3);
+  // Rows already laid out that way (the preview pane's) go over as they are.
+  std::vector<std::uint8_t> packed;
+  const std::uint8_t* bits = rows;
+  if (stride != static_cast<std::ptrdiff_t>(padded)) {
+    packed.resize(padded * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+      std::memcpy(packed.data() + padded * y, rows + stride * y, static_cast<std::size_t>(width) * 3);
+    bits = packed.data();
+  }
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -90,7 +96,7 @@ void writeBitmapRows(SurfaceHandle compatible, BitmapHandle bitmap, int width, i
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   HDC reference = compatible ? native(compatible) : GetDC(nullptr);
-  SetDIBits(reference, native(bitmap), 0, static_cast<UINT>(height), packed.data(), &info, DIB_RGB_COLORS);
+  SetDIBits(reference, native(bitmap), 0, static_cast<UINT>(height), bits, &info, DIB_RGB_COLORS);
   if (!compatible) ReleaseDC(nullptr, reference);
 }
 

@@ -1,0 +1,23 @@
+# What the picture tool is made of, relative to the project's top folder, named once:
+# picture_tool/CMakeLists.txt builds them, and the manual's build rebuilds the tool when one
+# of them changes. The engine and the preset table are the plug-in's own; PNG files go through
+# the command-line host's reader and writer.
+file(GLOB picture_tool_engine_sources RELATIVE ${LUMENDRIFT_SOURCE_DIR} ${LUMENDRIFT_SOURCE_DIR}/src/effect/*.cpp)
+file(GLOB picture_tool_engine_headers RELATIVE ${LUMENDRIFT_SOURCE_DIR} ${LUMENDRIFT_SOURCE_DIR}/src/effect/*.h)
+set(picture_tool_sources
+  resources/manual/picture_tool/manual_pictures.cpp
+  ${picture_tool_engine_sources}
+  src/presets/builtin_presets.cpp
+  src/presets/preset_blob.cpp
+  apps/lumendrift/image_io/image.cpp
+  apps/lumendrift/image_io/png_file.cpp
+  apps/lumendrift/image_io/stdio_file.cpp
+)
+set(picture_tool_headers
+  ${picture_tool_engine_headers}
+  src/presets/builtin_presets.h
+  src/presets/preset_blob.h
+  apps/lumendrift/image_io/image.h
+  apps/lumendrift/image_io/png_file.h
+  apps/lumendrift/image_io/stdio_file.h
+)

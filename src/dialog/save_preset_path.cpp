@@ -1,0 +1,106 @@
+// The path of the preset list's entry "SAVE USER PRESET": the save-preset dialog on a context of
+// its own, then the save or the delete the user chose in it.
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "dialog/filter_dialog_owner.h"
+#include "dialog/save_preset_dialog.h"
+#include "effect/field_packing.h"
+#include "platform/dialog_controls.h"
+#include "platform/message_box.h"
+#include "platform/modal_dialog.h"
+#include "platform/registry_codes.h"
+#include "presets/load_preset_entry.h"
+#include "presets/preset_blob.h"
+#include "presets/preset_library.h"
+#include "presets/preset_value_access.h"
+#include "presets/settings_store.h"
+#include "toolkit/element_registry.h"
+#include "toolkit/ui_context.h"
+
+namespace lumendrift {
+namespace {
+
+constexpr char kMarkCharacter = '`';
+static_assert(sizeof SavePresetState::exportKey == kKeyPathCapacity, "the export key is a copy of the store's");
+
+// Refills the list, which loads nothing, and loads its first entry. Trailing blanks do not make
+// another name here either.
+void deletePreset(FilterDialogOwner& owner, const char* name) {
+  char valueName[kCurrentCapacity] = {};
+  std::strncpy(valueName, name, kPresetNameCapacity - 1);
+  trimPresetName(valueName);
+  std::uint8_t unused[kCurrentCapacity] = {};
+  const WindowHandle filterDialog = presetListWindow(owner);
+  if (presetValueAccess(owner.store.keyPath, valueName, unused, kPresetValueDelete, kPresetLength) != ERROR_SUCCESS) {
+    showMessageBox(filterDialog, kUnknownPresetText, kErrorCaption, MB_OK | MB_ICONERROR);
+    return;
+  }
+  fillPresetList(owner, owner.presetListId);
+  loadPresetEntry(owner.store, 0);
+}
+
+// The current setting under the chosen name; the list then shows the new entry, selected. The
+// setting itself is not loaded again.
+void savePreset(FilterDialogOwner& owner, const char* chosen) {
+  char name[kPresetNameCapacity] = {};
+  std::strncpy(name, chosen, sizeof name - 1);
+  // The mark is looked for before the blanks go, so "name` " is a name and no mark.
+  const std::size_t length = std::strlen(name);
+  const bool marked = length > 0 && name[length - 1] == kMarkCharacter;
+  if (marked) name[length - 1] = '\0';
+  SettingsStore& store = owner.store;
+  setRecordBit(store.current, kMarkerBit, marked);
+  sealPreset(store.current, kProductTag, kFormatVersion, static_cast<std::size_t>(store.length));
+  trimPresetName(name);
+  // A name of blanks alone would become the key's unnamed default value, which no list shows
+  // under a name of its own.
+  if (name[0] == '\0') return;
+  writePresetValue(store.keyPath, name, store.current, static_cast<std::uint32_t>(store.length));
+  const std::string entryText = std::string(marked ? "#" : ">") + name;
+  fillPresetList(owner, owner.presetListId);
+  const WindowHandle filterDialog = presetListWindow(owner);
+  owner.presetIndex = platform::findListEntry(filterDialog, owner.presetListId, 0, entryText.c_str());
+  platform::selectListEntry(filterDialog, owner.presetListId, owner.presetIndex);
+}
+
+void runSaveDialog(FilterDialogOwner& owner) {
+  SavePresetState& state = savePresetState();
+  const WindowHandle filterDialog = presetListWindow(owner);
+  // The list shows the entry last loaded again instead of "SAVE USER PRESET".
+  platform::selectListEntry(filterDialog, owner.presetListId, owner.presetIndex);
+  platform::listEntryText(filterDialog, owner.presetListId, platform::listSelection(filterDialog, owner.presetListId),
+                          state.presetName, kPresetNameCapacity);
+  static ElementRegistry saveRegistry;
+  auto* context = new (std::nothrow) UiContext(&saveRegistry, presetModule(owner), nullptr);
+  if (context == nullptr) return;
+  state.context = context;
+  state.filterRegistry = owner.context != nullptr ? owner.context->registry : nullptr;
+  std::memcpy(state.exportKey, owner.store.keyPath, sizeof state.exportKey);
+  state.exportKey[sizeof state.exportKey - 1] = '\0';
+  state.exportLength = owner.store.length;
+  const LParam ended = platform::runModalDialogResource(presetModule(owner), kSavePresetTemplate, filterDialog,
+                                                        savePresetDialogProcedure, 0);
+  // A dialog that could not be created never gave the skin back.
+  saveRegistry.skin = nullptr;
+  if (ended == 0 && state.presetName[0] != '\0') {
+    char name[kPresetNameCapacity];
+    std::memcpy(name, state.presetName, sizeof name);
+    if (state.saveFlags & kDeletePresetFlag) {
+      deletePreset(owner, name);
+    } else {
+      savePreset(owner, name);
+    }
+  }
+  context->tearDown();
+  delete context;
+  state.context = nullptr;
+  state.filterRegistry = nullptr;
+}
+
+}  // namespace
+
+void installSavePresetPath() { setSavePresetPath(runSaveDialog); }
+
+}  // namespace lumendrift
