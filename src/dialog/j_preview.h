@@ -32,7 +32,8 @@ struct PlaneReduction {
 };
 
 // The box filter that shrinks one plane by `scale` in double precision: a source pixel that
-// straddles the edge of two output pixels counts in both by its share.
+// straddles the edge of two output pixels counts in both by its share. Each of its two passes
+// (along the rows into the scratch, then down its columns) truncates to a byte.
 void resamplePlane(const PlaneReduction& reduction, const std::uint8_t* source, std::int32_t sourcePixelStride,
                    std::int32_t sourcePlane, std::ptrdiff_t sourceRowStride, std::uint8_t* destination,
                    std::int32_t destinationPixelStride, std::int32_t destinationPlane);

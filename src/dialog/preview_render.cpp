@@ -22,7 +22,7 @@ int32_t reenablePreview = 1;
 
 namespace {
 
-// The progress strip advances this many times over a render's rows.
+// The strip's step total: the rows the render sweeps (height times passes) over this.
 constexpr int32_t kStripSteps = 15;
 
 UiContext* dialogContext(const SettingsStore& store) { return store.dialog ? store.dialog->context : nullptr; }

@@ -43,8 +43,8 @@ struct SavePresetState {
   std::int32_t exportLength = 0;
   // The folder last read from "PresetsExportDir"; kept between exports.
   char exportFolder[kExportFolderCapacity] = {};
-  UiContext* context = nullptr;                    // the dialog's, while it exists
-  ElementRegistry* filterRegistry = nullptr;       // the filter dialog's, whose skin is borrowed
+  UiContext* context = nullptr;               // the dialog's, while it exists
+  ElementRegistry* filterRegistry = nullptr;  // the filter dialog's, whose skin is borrowed
 };
 SavePresetState& savePresetState();
 

@@ -82,7 +82,7 @@ void runSaveDialog(FilterDialogOwner& owner) {
   state.exportLength = owner.store.length;
   const LParam ended = platform::runModalDialogResource(presetModule(owner), kSavePresetTemplate, filterDialog,
                                                         savePresetDialogProcedure, 0);
-  // A dialog that could not be created never gave the skin back.
+  // However the dialog ended, its tear-down must not free the filter dialog's skin.
   saveRegistry.skin = nullptr;
   if (ended == 0 && state.presetName[0] != '\0') {
     char name[kPresetNameCapacity];

@@ -15,6 +15,12 @@ struct Fault {
   std::string message;
 };
 
+// Records the fault for the caller and gives the reader's empty answer.
+std::nullopt_t refuse(std::optional<Fault>& fault, std::string message) {
+  fault = Fault{std::move(message)};
+  return std::nullopt;
+}
+
 bool sameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -87,17 +93,14 @@ std::optional<std::string> readQuotedName(std::string_view line, std::string_vie
       return name;
     }
     if (c == '\\') {
-      if (i + 1 == line.size() || (line[i + 1] != '"' && line[i + 1] != '\\')) {
-        fault = Fault{"the value name has a backslash that is neither \\\\ nor \\\""};
-        return std::nullopt;
-      }
+      if (i + 1 == line.size() || (line[i + 1] != '"' && line[i + 1] != '\\'))
+        return refuse(fault, "the value name has a backslash that is neither \\\\ nor \\\"");
       name += line[++i];
       continue;
     }
     name += c;
   }
-  fault = Fault{"the value name has no closing double quote (the line is cut short)"};
-  return std::nullopt;
+  return refuse(fault, "the value name has no closing double quote (the line is cut short)");
 }
 
 int hexDigit(char c) {
@@ -117,10 +120,9 @@ std::optional<std::vector<uint8_t>> readHexBytes(std::string_view list, std::opt
     ++item;
     const int high = text.size() == 2 ? hexDigit(text[0]) : -1;
     const int low = text.size() == 2 ? hexDigit(text[1]) : -1;
-    if (high < 0 || low < 0) {
-      fault = Fault{"byte " + std::to_string(item) + " is '" + std::string(text) + "', not two hexadecimal digits"};
-      return std::nullopt;
-    }
+    if (high < 0 || low < 0)
+      return refuse(fault,
+                    "byte " + std::to_string(item) + " is '" + std::string(text) + "', not two hexadecimal digits");
     bytes.push_back(uint8_t(high * 16 + low));
     if (comma == std::string_view::npos) return bytes;
     list.remove_prefix(comma + 1);
@@ -128,12 +130,13 @@ std::optional<std::vector<uint8_t>> readHexBytes(std::string_view list, std::opt
 }
 
 std::optional<Fault> checkRecord(const std::string& name, std::vector<uint8_t> data, size_t length) {
+  // `data` is a copy: any upgrade below stays in it.
   if (data.size() != length)
     return Fault{"'" + name + "' has " + std::to_string(data.size()) + " bytes where a preset has " +
                  std::to_string(length)};
   if (presetChecksum(data.data(), length) != storedChecksum(data.data()))
     return Fault{"'" + name + "' is damaged: its checksum does not match its bytes"};
-  // The upgrade of a version-1 record applies to this copy only: the file's bytes are stored.
+  // A version-1 record is accepted as loading accepts it; the file's own bytes are stored.
   if (!acceptPreset(kProductTag, data.data(), length))
     return Fault{"'" + name + "' is not a preset of this filter (product tag " + std::to_string(data[kProductTagByte]) +
                  ")"};
@@ -144,21 +147,18 @@ std::optional<ExportedValue> readValueLine(std::string_view line, size_t length,
   std::string_view rest;
   std::optional<std::string> name = readQuotedName(line, rest, fault);
   if (!name) return std::nullopt;
-  if (name->empty()) return fault = Fault{"a value without a name is not a preset"}, std::nullopt;
+  if (name->empty()) return refuse(fault, "a value without a name is not a preset");
   if (name->size() > kMaxPresetNameLength)
-    return fault =
-               Fault{"the name '" + *name + "' is longer than " + std::to_string(kMaxPresetNameLength) + " characters"},
-           std::nullopt;
+    return refuse(fault,
+                  "the name '" + *name + "' is longer than " + std::to_string(kMaxPresetNameLength) + " characters");
   rest = trimmed(rest);
-  if (!rest.starts_with('='))
-    return fault = Fault{"expected = after the value name (the line is cut short)"}, std::nullopt;
+  if (!rest.starts_with('=')) return refuse(fault, "expected = after the value name (the line is cut short)");
   rest = trimmed(rest.substr(1));
-  if (rest == "-") return fault = Fault{"'" + *name + "': a file that deletes values cannot be imported"}, std::nullopt;
+  if (rest == "-") return refuse(fault, "'" + *name + "': a file that deletes values cannot be imported");
   size_t prefix = 0;
   for (std::string_view binary : {std::string_view("hex:"), std::string_view("hex(3):")})
     if (rest.size() >= binary.size() && sameText(rest.substr(0, binary.size()), binary)) prefix = binary.size();
-  if (prefix == 0)
-    return fault = Fault{"'" + *name + "' is not a binary value (expected =hex: and its bytes)"}, std::nullopt;
+  if (prefix == 0) return refuse(fault, "'" + *name + "' is not a binary value (expected =hex: and its bytes)");
   std::optional<std::vector<uint8_t>> data = readHexBytes(rest.substr(prefix), fault);
   if (!data) return std::nullopt;
   if ((fault = checkRecord(*name, *data, length))) return std::nullopt;

@@ -16,10 +16,12 @@
 #include "dialog/filter_dialog_template.h"
 #include "dialog/j_preview.h"
 #include "dialog/preview_render.h"
+#include "dialog/save_preset_dialog.h"
 #include "dialog/undo_history.h"
 #include "effect/effect_settings.h"
 #include "effect/working_buffers.h"
 #include "host/abi/filter_record.h"
+#include "platform/dialog_controls.h"
 #include "platform/message_box.h"
 #include "platform/portable/message_box_script.h"
 #include "platform/portable/portable_ui.h"
@@ -115,6 +117,7 @@ InstanceHandle pluginModule() {
     portable::ModuleDescription description = pluginArtworkModule();
     description.fileName = "C:\\Hosts\\Plug-ins\\Kestborn\\Lumendrift.8bf";
     description.dialogs[kFilterDialogTemplate] = filterDialogTemplate();
+    description.dialogs[kSavePresetTemplate] = savePresetDialogTemplate();
     addBuiltinPresetResources(description);
     return portable::createModule(description);
   }();
@@ -475,6 +478,26 @@ TEST_F(FilterDialogTest, CaptionNamesVersion171AndThe64BitBuildOnlyThere) {
   char small[8];
   filterDialogCaption(small, sizeof small);
   EXPECT_STREQ(small, "Kestbor");
+}
+
+TEST_F(FilterDialogTest, TheListsLastEntryOpensTheSaveDialogAndTheListShowsTheSavedPreset) {
+  std::vector<std::string> shownAfter;
+  run({[](WindowHandle dialog) {
+         const std::int32_t last = platform::listEntryCount(dialog, kPresetListControl) - 1;
+         portable::chooseListEntry(dialog, kPresetListControl, last);
+       },
+       [](WindowHandle saveDialog) {
+         EXPECT_NE(platform::dialogItem(saveDialog, kPresetNameControl), nullptr) << "not the save dialog";
+         platform::setItemText(saveDialog, kPresetNameControl, "Mine`");
+         post(saveDialog, WM_KEYDOWN, kVirtualKeyReturn);
+       },
+       [&](WindowHandle dialog) {
+         char text[40];
+         platform::listEntryText(dialog, kPresetListControl, platform::listSelection(dialog, kPresetListControl), text,
+                                 sizeof text);
+         shownAfter.push_back(text);
+       }});
+  EXPECT_EQ(shownAfter, std::vector<std::string>{"#Mine"});
 }
 
 // The dialog as a user sees it, after the first render, kept in the build tree to look at.

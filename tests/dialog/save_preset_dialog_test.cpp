@@ -37,6 +37,7 @@
 #include "presets/preset_library.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
+#include "stored_presets.h"
 #include "toolkit/element_registry.h"
 #include "toolkit/j_button.h"
 #include "toolkit/ui_context.h"
@@ -50,57 +51,10 @@ namespace {
 
 namespace portable = platform::portable;
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using namespace lumendrift::testing;
 
 constexpr WParam kVirtualKeyReturn = 0x0D;
 constexpr WParam kVirtualKeyEscape = 0x1B;
-
-Bytes recordOf(const char* presetName) {
-  const PresetBlob blob = builtinPresetBlob(*findBuiltinPreset(presetName));
-  return {blob.bytes.begin(), blob.bytes.end()};
-}
-
-void writeValue(const std::string& name, const Bytes& data) {
-  ASSERT_EQ(writePresetValue(kSettingsKeyPath, name.c_str(), data.data(), static_cast<uint32_t>(data.size())),
-            ERROR_SUCCESS);
-}
-
-// The values of the settings key in enumeration order.
-std::vector<std::pair<std::string, Bytes>> storedValues() {
-  std::vector<std::pair<std::string, Bytes>> values;
-  for (int32_t n = 1;; ++n) {
-    char name[kCurrentCapacity] = {};
-    uint8_t record[kCurrentCapacity] = {};
-    if (presetValueAccess(kSettingsKeyPath, name, record, n, kPresetLength) != ERROR_SUCCESS) return values;
-    values.emplace_back(name, Bytes(record, record + kPresetLength));
-  }
-}
-
-std::vector<std::string> storedNames() {
-  std::vector<std::string> names;
-  for (const auto& value : storedValues()) names.push_back(value.first);
-  return names;
-}
-
-std::string exportFolderValue() {
-  RegistryKey key = nullptr;
-  if (registryOpenKey(registryRoot(RegistryRoot::currentUser), "Software\\Kestborn", KEY_READ, &key) != ERROR_SUCCESS)
-    return "(no key)";
-  RegistryKeyCloser close(key);
-  char data[400] = {};
-  uint32_t size = sizeof data - 1;
-  uint32_t type = 0;
-  if (registryQueryValue(key, "PresetsExportDir", &type, reinterpret_cast<uint8_t*>(data), &size) != ERROR_SUCCESS)
-    return "(no value)";
-  EXPECT_EQ(type, REG_SZ);
-  EXPECT_EQ(size, std::string(data).size() + 1) << "the terminating zero is part of the value";
-  return data;
-}
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 InstanceHandle pluginModule() {
   static const InstanceHandle module = [] {
@@ -197,6 +151,8 @@ class SavePresetDialogTest : public ::testing::Test {
     ASSERT_TRUE(useRegistryDatabase(":memory:"));
     installPresetEntryDialogSide();
     installSavePresetPath();
+    // The folder of the last export outlives a registry without one; every case starts without.
+    savePresetState().exportFolder[0] = '\0';
     portable::setScreenSize(1280, 1024);
     setMessageBoxEcho(false);
     previousResponder_ = setMessageBoxResponder([this](const MessageBoxRequest& box) {
@@ -479,7 +435,7 @@ TEST_F(SavePresetDialogTest, ExportWritesEveryValueAndRemembersTheFolderForTheNe
                                                {"Alpha", recordOf("Lines")},
                                                {"Say \"Hi\"\\Bye", recordOf("Shaggy")},
                                                {"Short", shorter}};
-  const std::string bytes = fileBytes(file);
+  const std::string bytes = fileBytes(file.string());
   EXPECT_EQ(bytes, presetExportText(kSettingsKeyPath, expected, kPresetLength));
   EXPECT_NE(bytes.find("\r\n\"Say \\\"Hi\\\"\\\\Bye\"=hex:"), std::string::npos);
   // The shorter value is followed by zeros, not by the bytes of the value before it.
@@ -496,7 +452,9 @@ TEST_F(SavePresetDialogTest, ExportWritesEveryValueAndRemembersTheFolderForTheNe
 
   // The next export opens in that folder.
   fileAnswers = {std::nullopt};
-  withFilterDialog([this](FilterDialog& d) { saveDialog(d, {click(kExportPresetsCommand), press(kVirtualKeyEscape)}); });
+  withFilterDialog([this](FilterDialog& d) {
+    saveDialog(d, {click(kExportPresetsCommand), press(kVirtualKeyEscape)});
+  });
   ASSERT_EQ(fileRequests.size(), 2u);
   EXPECT_EQ(fileRequests[1].initialFolder, remembered);
 }
@@ -510,8 +468,7 @@ TEST_F(SavePresetDialogTest, ExportIntoAnExistingFileAsksFirstAndACancelledFileD
   boxAnswers = {IDCANCEL};
   bool stillOpen = false;
   withFilterDialog([&](FilterDialog& d) {
-    saveDialog(d, {type("Kept"), click(kExportPresetsCommand),
-                   [&](WindowHandle dialog) {
+    saveDialog(d, {type("Kept"), click(kExportPresetsCommand), [&](WindowHandle dialog) {
                      stillOpen = savePresetState().context != nullptr;
                      platform::postMessage(dialog, WM_KEYDOWN, kVirtualKeyReturn, 0);
                    }});
@@ -523,7 +480,7 @@ TEST_F(SavePresetDialogTest, ExportIntoAnExistingFileAsksFirstAndACancelledFileD
   EXPECT_EQ(boxes[0].style, MB_OKCANCEL | MB_ICONQUESTION);
   ASSERT_EQ(fileRequests.size(), 2u);
   EXPECT_EQ(fileRequests[1].fileName, file.string());
-  EXPECT_EQ(fileBytes(file), "keep me");
+  EXPECT_EQ(fileBytes(file.string()), "keep me");
   EXPECT_EQ(exportFolderValue(), "(no value)");
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"Last Used", "Alpha", "Kept"}));
 
@@ -533,7 +490,7 @@ TEST_F(SavePresetDialogTest, ExportIntoAnExistingFileAsksFirstAndACancelledFileD
   boxAnswers = {IDOK};
   withFilterDialog([&](FilterDialog& d) { saveDialog(d, {click(kExportPresetsCommand)}); });
   EXPECT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(fileBytes(file).substr(0, 10), "REGEDIT4\r\n");
+  EXPECT_EQ(fileBytes(file.string()).substr(0, 10), "REGEDIT4\r\n");
 }
 
 TEST_F(SavePresetDialogTest, AFileThatCannotBeCreatedEndsTheExportSilently) {

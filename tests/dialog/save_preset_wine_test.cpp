@@ -24,8 +24,8 @@
 #include "effect/field_packing.h"
 #include "platform/dialog_controls.h"
 #include "platform/modal_dialog.h"
-#include "platform/surface.h"
 #include "platform/registry.h"
+#include "platform/surface.h"
 #include "presets/builtin_presets.h"
 #include "presets/load_preset_entry.h"
 #include "presets/preset_blob.h"
@@ -33,6 +33,7 @@
 #include "presets/preset_library.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
+#include "stored_presets.h"
 #include "support/window_screenshot.h"
 #include "toolkit/element_registry.h"
 #include "toolkit/j_button.h"
@@ -42,34 +43,13 @@
 namespace lumendrift {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace lumendrift::testing;
 
-constexpr UINT kScriptTick = 100;        // milliseconds between two steps of the script
-constexpr int kPatience = 100;           // ticks a step waits for its window
-constexpr int kFileNameEdit = 0x480;     // the file dialog's name field (edt1) ...
-constexpr int kFileNameCombo = 0x47C;    // ... or its editable list (cmb13), by the dialog's style
+constexpr UINT kScriptTick = 100;      // milliseconds between two steps of the script
+constexpr int kPatience = 100;         // ticks a step waits for its window
+constexpr int kFileNameEdit = 0x480;   // the file dialog's name field (edt1) ...
+constexpr int kFileNameCombo = 0x47C;  // ... or its editable list (cmb13), by the dialog's style
 constexpr char kFileDialogTitle[] = "Export User Presets. Choose a Filename.";
-
-Bytes recordOf(const char* presetName) {
-  const PresetBlob blob = builtinPresetBlob(*findBuiltinPreset(presetName));
-  return {blob.bytes.begin(), blob.bytes.end()};
-}
-
-std::vector<std::pair<std::string, Bytes>> storedValues() {
-  std::vector<std::pair<std::string, Bytes>> values;
-  for (int32_t n = 1;; ++n) {
-    char name[kCurrentCapacity] = {};
-    uint8_t record[kCurrentCapacity] = {};
-    if (presetValueAccess(kSettingsKeyPath, name, record, n, kPresetLength) != ERROR_SUCCESS) return values;
-    values.emplace_back(name, Bytes(record, record + kPresetLength));
-  }
-}
-
-std::vector<std::string> storedNames() {
-  std::vector<std::string> names;
-  for (const auto& value : storedValues()) names.push_back(value.first);
-  return names;
-}
 
 // A fresh key: the prefix keeps the registry between runs.
 void startFromTwoPresets() {
@@ -79,23 +59,8 @@ void startFromTwoPresets() {
     RegDeleteValueA(maker, "PresetsExportDir");
     RegCloseKey(maker);
   }
-  const Bytes lastUsed = recordOf("Neon Light"), alpha = recordOf("Lines");
-  ASSERT_EQ(writePresetValue(kSettingsKeyPath, "Last Used", lastUsed.data(), kPresetLength), ERROR_SUCCESS);
-  ASSERT_EQ(writePresetValue(kSettingsKeyPath, "Alpha", alpha.data(), kPresetLength), ERROR_SUCCESS);
-}
-
-std::string exportFolderValue() {
-  char data[400] = {};
-  DWORD size = sizeof data - 1;
-  if (RegGetValueA(HKEY_CURRENT_USER, "Software\\Kestborn", "PresetsExportDir", RRF_RT_REG_SZ, nullptr, data,
-                   &size) != ERROR_SUCCESS)
-    return "(none)";
-  return data;
-}
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  writeValue("Last Used", recordOf("Neon Light"));
+  writeValue("Alpha", recordOf("Lines"));
 }
 
 // --- the script -----------------------------------------------------------------------------
@@ -117,19 +82,17 @@ struct Script {
 };
 Script script;
 
+// A visible window of this thread with the name field: the save dialog.
+BOOL CALLBACK findSaveDialog(HWND window, LPARAM found) {
+  if (!IsWindowVisible(window) || GetDlgItem(window, kPresetNameControl) == nullptr) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
 HWND saveDialogWindow() {
-  struct Search {
-    HWND found = nullptr;
-  } search;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM parameter) -> BOOL {
-        if (!IsWindowVisible(window) || GetDlgItem(window, kPresetNameControl) == nullptr) return TRUE;
-        reinterpret_cast<Search*>(parameter)->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), findSaveDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 // The save dialog, once it is the active window again (no box or file dialog over it).
@@ -146,7 +109,8 @@ HWND topWindowTitled(const char* title) {
 Step inSaveDialog(std::string what, std::function<void(HWND)> act) { return {std::move(what), activeSaveDialog, act}; }
 
 Step typeName(std::string text) {
-  return inSaveDialog("type " + text, [text](HWND dialog) { SetDlgItemTextA(dialog, kPresetNameControl, text.c_str()); });
+  return inSaveDialog("type " + text,
+                      [text](HWND dialog) { SetDlgItemTextA(dialog, kPresetNameControl, text.c_str()); });
 }
 
 Step clickButton(std::uintptr_t command) {
@@ -325,8 +289,8 @@ class SavePresetWineTest : public ::testing::Test {
 TEST_F(SavePresetWineTest, SaveMarkAndDeleteThroughTheRealDialog) {
   std::string refusal;
   withFilterDialog([&](FilterDialog& d) {
-    loadPresetEntry(d.store, 6);  // Glow 50
-    const Bytes glow = recordOf("Glow 50");
+    loadPresetEntry(d.store, 6);  // a built-in preset
+    const Bytes loaded(d.store.current, d.store.current + kPresetLength);
     d.saveDialog({typeName("Wine Mark`"), takeScreenshot(), pressKey(VK_RETURN)});
     EXPECT_EQ(d.entry(2), "#Wine Mark");
     EXPECT_EQ(d.selection(), 2);
@@ -339,12 +303,13 @@ TEST_F(SavePresetWineTest, SaveMarkAndDeleteThroughTheRealDialog) {
     d.saveDialog({typeName("Nobody"), clickButton(kDeletePresetCommand), answerBox("Error", IDOK, &refusal)});
     const auto values = storedValues();
     ASSERT_EQ(values.size(), 3u);
-    Bytes marked = glow;
+    Bytes marked = loaded;
     setRecordBit(marked.data(), kMarkerBit, true);
     sealPreset(marked.data());
     EXPECT_EQ(values[2], (std::pair<std::string, Bytes>{"Wine Mark", marked}));
   });
-  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Last Used", "Alpha", "Wine Mark"}));
+  // This platform's registry enumerates the values sorted by name.
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Alpha", "Last Used", "Wine Mark"}));
   EXPECT_EQ(refusal, "Unable to locate User Preset");
 
   // The screenshot shows the Save button's picture where the button was put, over the skin, and
@@ -380,19 +345,24 @@ TEST_F(SavePresetWineTest, ExportAsksBeforeReplacingAndWritesTheScript) {
   });
   EXPECT_EQ(question, "This file already exists. Replace existing file?");
   EXPECT_EQ(fileBytes(folder + "old.reg"), "keep me");
-  const std::vector<ExportedValue> values = {{"Last Used", recordOf("Neon Light")}, {"Alpha", recordOf("Lines")}};
+  const std::vector<ExportedValue> values = {{"Alpha", recordOf("Lines")}, {"Last Used", recordOf("Neon Light")}};
   EXPECT_EQ(fileBytes(folder + "fresh.reg"), presetExportText(kSettingsKeyPath, values, kPresetLength));
   EXPECT_EQ(exportFolderValue(), folder);
-  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Last Used", "Alpha"}));
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Alpha", "Last Used"}));
 }
 
-// The module's template is the one the portable modules carry.
-TEST(SavePresetTemplate, TheResourceMatchesThePortableTemplate) {
-  HMODULE module = GetModuleHandleA(nullptr);
+std::string dialogResource(HMODULE module) {
   HRSRC found = FindResourceA(module, kSavePresetTemplate, reinterpret_cast<LPCSTR>(RT_DIALOG));
-  ASSERT_NE(found, nullptr);
-  const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
-  ASSERT_NE(bytes, nullptr);
+  if (found == nullptr) return {};
+  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+  return bytes != nullptr ? std::string(bytes, SizeofResource(module, found)) : std::string();
+}
+
+// The module's template is the one the portable modules carry, and the plug-in file carries it.
+TEST(SavePresetTemplate, TheResourceMatchesThePortableTemplateAndIsInThePluginFile) {
+  const std::string resource = dialogResource(GetModuleHandleA(nullptr));
+  ASSERT_GT(resource.size(), 18u);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(resource.data());
   const platform::DialogTemplate expected = savePresetDialogTemplate();
   DWORD style = 0;
   std::memcpy(&style, bytes, sizeof style);
@@ -404,6 +374,11 @@ TEST(SavePresetTemplate, TheResourceMatchesThePortableTemplate) {
   EXPECT_EQ(items, 1);
   EXPECT_EQ(place[2], expected.cx);
   EXPECT_EQ(place[3], expected.cy);
+
+  HMODULE plugin = LoadLibraryExA(LUMENDRIFT_PLUGIN_FILE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(plugin, nullptr) << LUMENDRIFT_PLUGIN_FILE;
+  EXPECT_EQ(dialogResource(plugin), resource);
+  FreeLibrary(plugin);
 }
 
 }  // namespace
