@@ -91,7 +91,7 @@ class TracePass {
   uint8_t* result8_;
   uint16_t* result16_;
   bool tracing_;  // radius not 0
-  bool literal_;  // the table does not match the image: the per-pixel path of the description
+  bool literal_;  // the table does not match the image: the literal per-pixel path
   DirectionTaps taps_;
   const TraceVectorLoops& loops_;
   int32_t centreFrom_ = 0, centreTo_ = 0;  // columns read straight from the image
