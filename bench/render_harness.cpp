@@ -54,7 +54,7 @@ Picture readPicture(const std::string& path) {
   if (!read.ok()) fail(read.error().message);
   Image& image = read.value();
   if (image.channels != 3 && image.channels != 4) fail(path + ": not an RGB picture");
-  return Picture{image.width, image.height, image.channels, std::move(image.pixels)};
+  return Picture{image.width, image.height, image.channels, {image.pixels.begin(), image.pixels.end()}};
 }
 
 Picture syntheticPicture(int32_t width, int32_t height) {

@@ -1,5 +1,7 @@
 #include "apply_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +27,8 @@
 namespace lumendrift {
 namespace {
 
-static_assert(kMaxFileImageSide == kMaxImageSide, "the readers refuse what the engine cannot render");
+static_assert(kMaxFileImageSide == kMaxHostSide && kMaxFileImageSide <= kMaxImageSide,
+              "the readers refuse what the filter record cannot describe or the engine cannot render");
 
 // Answers the render's abort test from Ctrl-C and turns its polls into one steady bar: the
 // render's own progress figures start over in every pass.
@@ -59,8 +62,8 @@ std::optional<PresetBlob> settingsRecord(const ApplyOptions& options, int& exitC
 }
 
 // The selection mask: a grey picture of the image's size, one byte per pixel.
-ImageResult<std::vector<uint8_t>> readMask(const std::string& path, const Image& image) {
-  ImageResult<Image> read = readImageFile(path);
+ImageResult<PixelBuffer> readMask(const std::string& path, const Image& image, const ImageLimits& limits) {
+  ImageResult<Image> read = readImageFile(path, limits);
   if (!read.ok()) return read.error();
   const Image& mask = read.value();
   if (mask.width != image.width || mask.height != image.height)
@@ -68,7 +71,7 @@ ImageResult<std::vector<uint8_t>> readMask(const std::string& path, const Image&
                                " pixels, the image " + std::to_string(image.width) + " x " +
                                std::to_string(image.height));
   if (!isGrey(mask)) return fileError(path, "the mask must be a greyscale image");
-  std::vector<uint8_t> plane(size_t(mask.width) * size_t(mask.height));
+  PixelBuffer plane(size_t(mask.width) * size_t(mask.height));
   for (size_t i = 0; i < plane.size(); ++i) plane[i] = mask.pixels[i * size_t(mask.channels)];
   return plane;
 }
@@ -81,12 +84,13 @@ ImageError tooLarge(const std::string& path, const Image& image) {
 int interrupted() { return failWith(kExitSignal + interruptSignal(), "interrupted; nothing written"); }
 
 int renderAndWrite(const ApplyOptions& options, const PresetBlob* scripted, ImageFormat format) {
-  ImageResult<Image> read = readImageFile(options.input);
+  const ImageLimits limits{kMaxFileImageSide, options.maxMegapixels * 1000000};
+  ImageResult<Image> read = readImageFile(options.input, limits);
   if (!read.ok()) return failWith(kExitFailure, read.error().message);
   Image& image = read.value();
-  std::vector<uint8_t> mask;
+  PixelBuffer mask;
   if (!options.mask.empty()) {
-    ImageResult<std::vector<uint8_t>> readMaskResult = readMask(options.mask, image);
+    ImageResult<PixelBuffer> readMaskResult = readMask(options.mask, image, limits);
     if (!readMaskResult.ok()) return failWith(kExitFailure, readMaskResult.error().message);
     mask = std::move(readMaskResult.value());
   }
@@ -94,17 +98,12 @@ int renderAndWrite(const ApplyOptions& options, const PresetBlob* scripted, Imag
     warn("'" + options.input + "': its colour profile does not describe RGB pixels and is not kept");
     image.iccProfile.clear();
   }
-  // The filter record describes an image in 16-bit coordinates.
-  if (image.width > kMaxHostSide || image.height > kMaxHostSide)
-    return failWith(kExitFailure, tooLarge(options.input, image).message);
-
   PluginModule plugin(pluginPath());
   if (!plugin.entry()) return failWith(kExitFailure, "cannot load the plug-in: " + plugin.error());
 
   Image output;
   try {
-    output =
-        Image{image.width, image.height, image.channels, std::vector<uint8_t>(image.pixels.size()), image.iccProfile};
+    output = Image{image.width, image.height, image.channels, PixelBuffer(image.pixels.size()), image.iccProfile};
   } catch (const std::bad_alloc&) {
     return failWith(kExitFailure, tooLarge(options.input, image).message);
   }
@@ -138,6 +137,14 @@ int renderAndWrite(const ApplyOptions& options, const PresetBlob* scripted, Imag
 }
 
 }  // namespace
+
+int64_t defaultMaxMegapixels() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+  const int64_t largest = (kMaxFileImageSide * kMaxFileImageSide + 999999) / 1000000;
+  if (pages <= 0 || pageSize <= 0) return kMinDefaultMegapixels;
+  const int64_t halfMemory = int64_t(pages) / 2 * int64_t(pageSize);
+  return std::clamp(halfMemory / kApplyBytesPerPixel / 1000000, kMinDefaultMegapixels, largest);
+}
 
 int runApply(const ApplyOptions& options) {
   // Mistakes in the command line are reported before any file is read.

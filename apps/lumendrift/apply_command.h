@@ -3,21 +3,30 @@
 // the result in the format OUT's name asks for.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace lumendrift {
 
+// The largest image `apply` takes by default, in millions of pixels: what half the machine's
+// physical memory holds with the source, the result and the render's working buffers, at least
+// kMinDefaultMegapixels and at most the largest image the filter record can describe.
+inline constexpr int64_t kApplyBytesPerPixel = 26;
+inline constexpr int64_t kMinDefaultMegapixels = 16;
+int64_t defaultMaxMegapixels();
+
 struct ApplyOptions {
   std::string input;
   std::string output;
-  std::optional<std::string> preset;     // user preset, else built-in; none with no assignments: last used
-  std::vector<std::string> assignments;  // "FIELD=VALUE"
-  std::string mask;                      // greyscale selection mask file; empty: none
-  int quality = 92;                      // JPEG output quality
-  bool quiet = false;                    // no progress bar
-  int threads = 0;                       // render threads; 0: one per processor
+  std::optional<std::string> preset;               // user preset, else built-in; none with no assignments: last used
+  std::vector<std::string> assignments;            // "FIELD=VALUE"
+  std::string mask;                                // greyscale selection mask file; empty: none
+  int quality = 92;                                // JPEG output quality
+  bool quiet = false;                              // no progress bar
+  int threads = 0;                                 // render threads; 0: one per processor
+  int64_t maxMegapixels = defaultMaxMegapixels();  // larger input images are refused before they are read
 };
 
 // Returns the process exit code; every failure has been reported on stderr, and no output

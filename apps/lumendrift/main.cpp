@@ -86,6 +86,14 @@ int run(int argc, char** argv) {
   applyCommand->add_flag("--quiet", apply.quiet, "No progress bar");
   applyCommand->add_option("-j,--threads", apply.threads, "Render threads, 1 to 256 (default: one per processor)")
       ->check(CLI::Range(1, 256));
+  applyCommand
+      ->add_option(
+          "--max-megapixels", apply.maxMegapixels,
+          "Refuse larger input images before reading them (default here: " + std::to_string(apply.maxMegapixels) +
+              ", what half of this machine's memory holds while rendering, " + std::to_string(kApplyBytesPerPixel) +
+              " bytes a pixel, at least " + std::to_string(kMinDefaultMegapixels) + ")")
+      ->type_name("N")
+      ->check(CLI::Range(int64_t{1}, int64_t{1} << 20));
   applyCommand->footer(applyFooter());
 
   std::string presetName;

@@ -2,7 +2,10 @@
 // settings store the plug-in reads, and used by "apply --preset", all through the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <span>
+#include <thread>
 
 #include "cli_run.h"
 #include "fixture_files.h"
@@ -207,24 +210,30 @@ TEST(CliPresetFiles, FailedExportLeavesNoFile) {
   EXPECT_TRUE(folder.names().empty());
 }
 
+// A small picture with structure for the effect, as the folder's "in.png".
+bool writeInputPicture(const TempFolder& folder) {
+  Image picture{32, 24, 3, PixelBuffer(32 * 24 * 3, 0), {}};
+  for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = uint8_t((i * 37) % 251);
+  return !writeFileAtomically(folder / "in.png", [&](int fd) {
+    return writeImage(fd, picture, ImageFormat::png, WriteOptions{}, folder / "in.png");
+  });
+}
+
 std::vector<uint8_t> appliedPixels(const TempFolder& folder, const std::vector<std::string>& options) {
   std::vector<std::string> arguments{"apply", folder / "in.png", folder / "out.png", "--quiet"};
   arguments.insert(arguments.end(), options.begin(), options.end());
   const CliRun run = lumendrift(arguments);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   ImageResult<Image> image = readImageFile(folder / "out.png");
-  return image.ok() ? image.value().pixels : std::vector<uint8_t>{};
+  if (!image.ok()) return {};
+  return std::vector<uint8_t>(image.value().pixels.begin(), image.value().pixels.end());
 }
 
 // A user preset of exactly the name comes first, even over a built-in preset's name; the
 // built-in one is still reached by another spelling.
 TEST(CliPresetApply, TakesAUserPresetFromTheStoreBeforeABuiltInOne) {
   TempFolder folder;
-  Image picture{32, 24, 3, std::vector<uint8_t>(32 * 24 * 3), {}};
-  for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = uint8_t((i * 37) % 251);
-  ASSERT_FALSE(writeFileAtomically(folder / "in.png", [&](int fd) {
-    return writeImage(fd, picture, ImageFormat::png, WriteOptions{}, folder / "in.png");
-  }));
+  ASSERT_TRUE(writeInputPicture(folder));
   const std::vector<uint8_t> sketch = appliedPixels(folder, {"--preset", "Sketch 01", "--set", "radius1=40"});
   store("Mine", withField(builtin("Sketch 01"), radius1, 40));
   EXPECT_EQ(appliedPixels(folder, {"--preset", "mine"}), sketch);
@@ -242,6 +251,34 @@ TEST(CliPresetApply, TakesAUserPresetFromTheStoreBeforeABuiltInOne) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("the user preset 'Damaged' is damaged"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(folder / "damaged.png"));
+}
+
+// Runs started together share one store: each waits for the others' writes, none fails, and
+// "Last Used" ends as the record of one of them.
+TEST(CliPresetApply, EightRunsAtOnceAllSucceedAndLeaveAValidLastUsed) {
+  TempFolder folder;
+  ASSERT_TRUE(writeInputPicture(folder));
+  constexpr size_t kRuns = 8;
+  const std::span<const BuiltinPreset> presets = builtinPresets();
+  ASSERT_GE(presets.size(), kRuns);
+  std::vector<CliRun> runs(kRuns);
+  std::vector<std::thread> starters;
+  for (size_t i = 0; i < kRuns; ++i)
+    starters.emplace_back([&, i] {
+      runs[i] = lumendrift({"apply", folder / "in.png", folder / ("out" + std::to_string(i) + ".png"), "--quiet",
+                            "--preset", std::string(presets[i].displayName)});
+    });
+  for (std::thread& starter : starters) starter.join();
+  std::vector<PresetBlob> chosen;
+  for (size_t i = 0; i < kRuns; ++i) {
+    EXPECT_EQ(runs[i].exitCode, 0) << i << ": " << runs[i].err;
+    EXPECT_TRUE(std::filesystem::exists(folder / ("out" + std::to_string(i) + ".png"))) << i;
+    chosen.push_back(builtinPresetBlob(presets[i]));
+  }
+  const std::optional<PresetBlob> lastUsed = storedRecord(kLastUsedValue);
+  ASSERT_TRUE(lastUsed.has_value());
+  EXPECT_NE(std::find(chosen.begin(), chosen.end(), *lastUsed), chosen.end());
+  EXPECT_EQ(storedNames(), std::vector<std::string>{kLastUsedValue});
 }
 
 }  // namespace

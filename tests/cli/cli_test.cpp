@@ -34,7 +34,7 @@ CliRun lumendrift(const std::vector<std::string>& arguments) { return testing::r
 
 // A picture with structure for the effect: gradients, a bright disc, stripes.
 Image makePicture(int32_t width, int32_t height, int32_t channels = 3) {
-  Image image{width, height, channels, std::vector<uint8_t>(size_t(width) * height * channels), {}};
+  Image image{width, height, channels, PixelBuffer(size_t(width) * height * channels, 0), {}};
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) {
       uint8_t* p = &image.pixels[(size_t(y) * width + x) * channels];
@@ -73,7 +73,7 @@ std::vector<uint8_t> firstBytes(const std::vector<uint8_t>& bytes, size_t count)
 }
 
 Image greyImage(int32_t width, int32_t height, uint8_t (*value)(int32_t x, int32_t y)) {
-  Image image{width, height, 3, std::vector<uint8_t>(size_t(width) * height * 3), {}};
+  Image image{width, height, 3, PixelBuffer(size_t(width) * height * 3, 0), {}};
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x)
       for (int c = 0; c < 3; ++c) image.pixels[(size_t(y) * width + x) * 3 + c] = value(x, y);
@@ -98,6 +98,14 @@ class CliFiles : public ::testing::Test {
     testing::writeBytes(folder / "plain.tif", plainTiff);
     testing::writeBytes(folder / "cut-pixels.tif", firstBytes(plainTiff, plainTiff.size() - 100));
     testing::writeBytes(folder / "huge.png", testing::makePngHeader(9000000, 2));
+    testing::writeBytes(folder / "hostile.png", testing::makePngHeader(50000, 50000));
+    testing::writeBytes(folder / "hostile.tif", testing::makeTiffHeader(65535, 65535));
+    testing::writeBytes(folder / "hostile.jpg", testing::makeJpegClaiming(scratch / "small.jpg", 65500, 65500));
+    testing::writeBytes(folder / "many-pixels.png", testing::makePngHeader(6000, 5000));
+    // Within the limits, but holding no pixels.
+    testing::writeBytes(folder / "claims-more.png", testing::makePngHeader(20000, 20000));
+    testing::writeBytes(folder / "claims-more.tif", testing::makeTiffHeader(20000, 20000));
+    testing::writeBytes(folder / "claims-more.jpg", testing::makeJpegClaiming(scratch / "small.jpg", 20000, 20000));
     const std::string text = "this is not a picture\n";
     testing::writeBytes(folder / "text.png", {text.begin(), text.end()});
     testing::writeBytes(folder / "empty.png", {});
@@ -120,6 +128,7 @@ class CliFiles : public ::testing::Test {
     return arguments;
   }
 
+  TempFolder scratch;  // files the fixtures are made from, outside the folder under test
   TempFolder folder;
   std::set<std::string> inputs;
 };
@@ -157,7 +166,27 @@ TEST_F(CliFiles, FailuresSayWhatIsWrongInOneLineAndLeaveNoFile) {
       {"image too large",
        {"apply", "{d}/huge.png", "{d}/out.png"},
        1,
-       "'{d}/huge.png': image too large (9000000 x 2 pixels; each side may be at most 8388608)"},
+       "'{d}/huge.png': the image is 9000000 x 2 pixels, more than 32767 per side"},
+      {"PNG header claiming 50000 x 50000",
+       {"apply", "{d}/hostile.png", "{d}/out.png"},
+       1,
+       "'{d}/hostile.png': the image is 50000 x 50000 pixels, more than 32767 per side"},
+      {"TIFF directory claiming 65535 x 65535",
+       {"apply", "{d}/hostile.tif", "{d}/out.png"},
+       1,
+       "'{d}/hostile.tif': the image is 65535 x 65535 pixels, more than 32767 per side"},
+      {"JPEG frame claiming 65500 x 65500",
+       {"apply", "{d}/hostile.jpg", "{d}/out.png"},
+       1,
+       "'{d}/hostile.jpg': the image is 65500 x 65500 pixels, more than 32767 per side"},
+      {"mask claiming 50000 x 50000",
+       {"apply", "{d}/in.png", "{d}/out.png", "--mask", "{d}/hostile.png"},
+       1,
+       "'{d}/hostile.png': the image is 50000 x 50000 pixels, more than 32767 per side"},
+      {"more pixels than --max-megapixels",
+       {"apply", "{d}/many-pixels.png", "{d}/out.png", "--max-megapixels", "20"},
+       1,
+       "'{d}/many-pixels.png': the image is 6000 x 5000 pixels, more than 20 megapixels (--max-megapixels)"},
       {"CMYK JPEG", {"apply", "{d}/cmyk.jpg", "{d}/out.png"}, 1, "'{d}/cmyk.jpg': CMYK JPEG images are not supported"},
       {"unknown preset",
        {"apply", "{d}/in.png", "{d}/out.png", "--preset", "Neon Lights"},
@@ -233,6 +262,31 @@ TEST_F(CliFiles, FailuresSayWhatIsWrongInOneLineAndLeaveNoFile) {
     EXPECT_EQ(run.err.back(), '\n') << c.name;
     EXPECT_TRUE(run.out.empty()) << c.name << ": " << run.out;
     EXPECT_EQ(folder.names(), inputs) << c.name;
+  }
+}
+
+// A header that claims a huge picture is refused with one clear line, whether beyond the limits
+// before anything is allocated or because its pixels turn out to be missing. What such a run
+// costs in time and memory is measured by scripts/bench.
+TEST_F(CliFiles, HostileHeadersAreRefusedWithOneClearLine) {
+  const struct {
+    const char* file;
+    const char* maxMegapixels;
+    const char* message;
+  } cases[] = {
+      {"hostile.png", "20", "the image is 50000 x 50000 pixels"},
+      {"hostile.tif", "20", "the image is 65535 x 65535 pixels"},
+      {"hostile.jpg", "20", "the image is 65500 x 65500 pixels"},
+      {"many-pixels.png", "20", "the image is 6000 x 5000 pixels"},
+      {"claims-more.png", "1000", "the PNG file is truncated"},
+      {"claims-more.tif", "1000", "cannot decode the TIFF file"},
+      {"claims-more.jpg", "1000", "cannot decode the JPEG file"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = lumendrift({"apply", folder / c.file, folder / "out.png", "--max-megapixels", c.maxMegapixels});
+    EXPECT_EQ(run.exitCode, 1) << c.file << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.file << ": " << run.err;
+    EXPECT_EQ(folder.names(), inputs) << c.file;
   }
 }
 
@@ -391,14 +445,14 @@ TEST(CliRender, PresetNamesAndFieldValuesReachTheRender) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return readImage(folder / "out.png").pixels;
   };
-  const std::vector<uint8_t> neon = render({"--preset", "Neon Light"});
+  const PixelBuffer neon = render({"--preset", "Neon Light"});
   EXPECT_EQ(render({"--preset", "NEON_LIGHT"}), neon);
   EXPECT_EQ(render({"--preset", "neon light", "--set", "Radius1=80"}), neon);  // the preset's own value
   EXPECT_NE(render({"--preset", "neon light", "--set", "radius1=20"}), neon);
   EXPECT_NE(render({"--preset", "Sketch 01"}), neon);
   // With nothing stored, a run without a preset or changes starts from the default preset.
   testing::FreshRegistry::renew();
-  const std::vector<uint8_t> unchosen = render({});
+  const PixelBuffer unchosen = render({});
   EXPECT_EQ(unchosen, render({"--preset", std::string(defaultPreset().displayName)}));
 }
 
@@ -412,7 +466,7 @@ TEST(CliRender, EveryThreadCountGivesTheSameBytes) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return readImage(folder / "out.png").pixels;
   };
-  const std::vector<uint8_t> all = render({});
+  const PixelBuffer all = render({});
   for (const char* threads : {"1", "3", "32"}) EXPECT_EQ(render({"--threads", threads}), all) << threads;
   EXPECT_EQ(lumendrift({"apply", folder / "in.png", folder / "x.png", "--threads", "0"}).exitCode, 2);
 }

@@ -244,6 +244,43 @@ std::vector<uint8_t> makePngHeader(uint32_t width, uint32_t height) {
   return bytes;
 }
 
+std::vector<uint8_t> makeTiffHeader(uint32_t width, uint32_t height, size_t fileSize) {
+  std::vector<uint8_t> bytes(std::max<size_t>(fileSize, 256), 0);
+  auto put16 = [&](size_t at, uint32_t v) { bytes[at] = uint8_t(v), bytes[at + 1] = uint8_t(v >> 8); };
+  auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xffff), put16(at + 2, v >> 16); };
+  bytes[0] = bytes[1] = 'I';
+  put16(2, 42);
+  put32(4, 8);
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t value;
+  };
+  constexpr uint16_t kShort = 3, kLong = 4;
+  const Entry entries[] = {{256, kLong, width}, {257, kLong, height}, {258, kShort, 8},
+                           {259, kShort, 1},    {262, kShort, 2},     {273, kLong, 200},
+                           {277, kShort, 3},    {278, kLong, height}, {279, kLong, width * 3 * height}};
+  put16(8, uint16_t(std::size(entries)));
+  size_t at = 10;
+  for (const Entry& e : entries) {
+    put16(at, e.tag), put16(at + 2, e.type), put32(at + 4, 1), put32(at + 8, e.value);
+    at += 12;
+  }
+  put32(at, 0);  // no further directory
+  return bytes;
+}
+
+std::vector<uint8_t> makeJpegClaiming(const std::string& scratchPath, uint16_t width, uint16_t height) {
+  writeJpegFixture(scratchPath, {.width = 16, .height = 16, .samples = std::vector<uint8_t>(16 * 16 * 3, 90)});
+  std::vector<uint8_t> bytes = readBytes(scratchPath);
+  for (size_t i = 2; i + 9 < bytes.size(); ++i)
+    if (bytes[i] == 0xff && bytes[i + 1] == 0xc0) {  // start of a baseline frame
+      bytes[i + 5] = uint8_t(height >> 8), bytes[i + 6] = uint8_t(height);
+      bytes[i + 7] = uint8_t(width >> 8), bytes[i + 8] = uint8_t(width);
+      break;
+    }
+  return bytes;
+}
+
 std::vector<uint8_t> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

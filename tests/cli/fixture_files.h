@@ -50,6 +50,14 @@ std::vector<uint8_t> makeDirectoryFirstTiff(uint32_t width, uint32_t height);
 // data chunk: enough for a reader to learn the size.
 std::vector<uint8_t> makePngHeader(uint32_t width, uint32_t height);
 
+// A little-endian RGB TIFF of `fileSize` bytes whose directory declares width x height pixels
+// in one uncompressed strip that the file does not hold.
+std::vector<uint8_t> makeTiffHeader(uint32_t width, uint32_t height, size_t fileSize = 4096);
+
+// A baseline JPEG file of a small picture whose frame header is changed to declare
+// width x height pixels.
+std::vector<uint8_t> makeJpegClaiming(const std::string& scratchPath, uint16_t width, uint16_t height);
+
 // A small ICC profile header (no tags) that libpng accepts: a monitor profile of the given
 // colour space ("RGB ", "GRAY"), padded to `size` bytes.
 std::vector<uint8_t> makeIccProfile(const char colourSpace[4], size_t size = 256);

@@ -24,7 +24,7 @@ namespace {
 using testing::TempFolder;
 
 Image makeImage(int32_t width, int32_t height, int32_t channels) {
-  Image image{width, height, channels, std::vector<uint8_t>(size_t(width) * height * channels), {}};
+  Image image{width, height, channels, PixelBuffer(size_t(width) * height * channels, 0), {}};
   for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = uint8_t(i * 37 + i / 5);
   return image;
 }
@@ -187,8 +187,9 @@ TEST(PngReading, InterlacedFileMatchesItsPlainTwin) {
   interlaced.interlaced = true;
   testing::writePngFixture(folder / "plain.png", plain);
   testing::writePngFixture(folder / "interlaced.png", interlaced);
-  EXPECT_EQ(readOk(folder / "interlaced.png").pixels, plain.rows);
-  EXPECT_EQ(readOk(folder / "plain.png").pixels, plain.rows);
+  const PixelBuffer rows(plain.rows.begin(), plain.rows.end());
+  EXPECT_EQ(readOk(folder / "interlaced.png").pixels, rows);
+  EXPECT_EQ(readOk(folder / "plain.png").pixels, rows);
 }
 
 TEST(PngReading, GreyFileKeepsItsProfileForTheCallerToJudge) {

@@ -220,6 +220,11 @@ void TestHost::setScriptedIntegers(const std::vector<int32_t>& integers) {
   std::vector<DescriptorItem> items;
   for (size_t n = 0; n < integers.size(); ++n)
     items.push_back({0x6B6B3030u + static_cast<uint32_t>(n), typeInteger, integers[n]});
+  setDescriptorItems(items);
+}
+
+void TestHost::setDescriptorItems(const std::vector<DescriptorItem>& items) {
+  current = this;
   if (descriptorParameters.descriptor != nullptr) disposeHandle(descriptorParameters.descriptor);
   descriptorParameters.descriptor = handleWithItems(items);
 }

@@ -53,6 +53,8 @@ class TestHost {
   void setScriptedIntegers(const std::vector<int32_t>& integers);
   // The sixteen integers of a 64-byte record.
   void setScriptedRecord(const uint8_t* record);
+  // A descriptor holding these items, whatever their keys and types.
+  void setDescriptorItems(const std::vector<DescriptorItem>& items);
   std::vector<DescriptorItem> descriptorItems() const;
 
   bool handleLive(Handle handle) const { return live_.count(handle) != 0; }

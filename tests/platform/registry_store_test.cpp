@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/portable/registry_store.h"
@@ -147,6 +149,68 @@ TEST_F(RegistryStoreTest, AProcessKilledWhileWritingLosesNothingItHadWritten) {
 }
 
 // As on Windows: values in the order they were made, subkeys by their upper-cased names.
+// Another connection holding the write lock makes a write wait, not fail.
+TEST_F(RegistryStoreTest, AWriteWaitsWhileAnotherConnectionHoldsTheLock) {
+  const std::string path = (folder_ / "registry.sqlite3").string();
+  ASSERT_TRUE(useRegistryDatabase(path));
+  ASSERT_EQ(write("first", payload(1)), ERROR_SUCCESS);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread holder([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  const int32_t status = write("second", payload(2));
+  holder.join();
+  sqlite3_close(other);
+  EXPECT_EQ(status, ERROR_SUCCESS);
+  std::vector<uint8_t> data;
+  ASSERT_EQ(read("second", data), ERROR_SUCCESS);
+  EXPECT_EQ(data, payload(2));
+}
+
+// Processes that start together on a fresh file all create the same key and write their values.
+TEST_F(RegistryStoreTest, ProcessesWritingAtOnceAllSucceed) {
+  const std::string path = (folder_ / "registry.sqlite3").string();
+  constexpr int kWriters = 8, kWrites = 20;
+  // The writers open the file, then wait for the pipe to close so that they start together.
+  int startSignal[2];
+  ASSERT_EQ(pipe(startSignal), 0);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(startSignal[1]);
+      if (!useRegistryDatabase(path)) _exit(2);
+      char ignored;
+      if (::read(startSignal[0], &ignored, 1) != 0) _exit(4);
+      for (int n = 0; n < kWrites; ++n) {
+        const std::string name = "writer " + std::to_string(w) + " value " + std::to_string(n);
+        if (write(name.c_str(), payload(n)) != ERROR_SUCCESS) _exit(3);
+      }
+      _exit(0);
+    }
+    writers.push_back(pid);
+  }
+  close(startSignal[0]);
+  close(startSignal[1]);
+  for (pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ASSERT_TRUE(useRegistryDatabase(path));
+  for (int w = 0; w < kWriters; ++w)
+    for (int n = 0; n < kWrites; ++n) {
+      const std::string name = "writer " + std::to_string(w) + " value " + std::to_string(n);
+      std::vector<uint8_t> data;
+      ASSERT_EQ(read(name.c_str(), data), ERROR_SUCCESS) << name;
+      EXPECT_EQ(data, payload(n)) << name;
+    }
+}
+
 TEST_F(RegistryStoreTest, ValuesEnumerateInCreationOrderAndSubkeysByUpperCasedName) {
   ASSERT_TRUE(useRegistryDatabase(":memory:"));
   for (const char* name : {"Gamma", "Alpha", "Beta", "Gamma", "Delta"})

@@ -30,9 +30,9 @@ template <typename T>
                                        << +expected[first] << ", actual " << +actual[first];
 }
 
-template <typename T>
-::testing::AssertionResult samePixels(const std::vector<T>& expected, const std::vector<T>& actual,
-                                      PixelLayout layout) {
+template <typename T, typename ExpectedAllocator, typename ActualAllocator>
+::testing::AssertionResult samePixels(const std::vector<T, ExpectedAllocator>& expected,
+                                      const std::vector<T, ActualAllocator>& actual, PixelLayout layout) {
   if (expected.size() != actual.size())
     return ::testing::AssertionFailure() << "expected " << expected.size() << " elements, actual " << actual.size();
   return samePixels(expected.data(), actual.data(), expected.size(), layout);

@@ -6,16 +6,25 @@ namespace lumendrift {
 
 ImageError fileError(const std::string& path, const std::string& message) { return {"'" + path + "': " + message}; }
 
-ImageStatus checkImageSize(const std::string& path, int64_t width, int64_t height) {
+ImageStatus checkImageSize(const std::string& path, int64_t width, int64_t height, const ImageLimits& limits) {
   if (width <= 0 || height <= 0) return fileError(path, "the image is empty");
-  if (width > kMaxFileImageSide || height > kMaxFileImageSide)
-    return fileError(path, "image too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                               " pixels; each side may be at most " + std::to_string(kMaxFileImageSide) + ")");
+  const std::string size = "the image is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, ";
+  if (width > limits.maxSide || height > limits.maxSide)
+    return fileError(path, size + "more than " + std::to_string(limits.maxSide) + " per side");
+  // Both sides are at most 2^31 here, so the product cannot overflow.
+  if (width * height > limits.maxPixels) {
+    const int64_t megapixels = limits.maxPixels / 1000000;
+    return fileError(path, size + "more than " +
+                               (megapixels > 0 ? std::to_string(megapixels) + " megapixels"
+                                               : std::to_string(limits.maxPixels) + " pixels") +
+                               " (--max-megapixels)");
+  }
   return std::nullopt;
 }
 
-ImageResult<Image> allocateImage(const std::string& path, int64_t width, int64_t height, int32_t channels) {
-  if (ImageStatus tooLarge = checkImageSize(path, width, height)) return *tooLarge;
+ImageResult<Image> allocateImage(const std::string& path, int64_t width, int64_t height, int32_t channels,
+                                 const ImageLimits& limits) {
+  if (ImageStatus tooLarge = checkImageSize(path, width, height, limits)) return *tooLarge;
   Image image;
   image.width = static_cast<int32_t>(width);
   image.height = static_cast<int32_t>(height);

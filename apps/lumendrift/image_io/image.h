@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,15 +14,48 @@
 
 namespace lumendrift {
 
-// The longest side a file may declare. Larger images cannot be rendered anyway, and a damaged
-// header must not make a reader allocate an absurd buffer.
-inline constexpr int64_t kMaxFileImageSide = int64_t{1} << 23;
+// The longest side a file may declare: the host's filter record holds an image side in 16
+// bits, so a larger image cannot be rendered, and a damaged header must not make a reader
+// allocate an absurd buffer.
+inline constexpr int64_t kMaxFileImageSide = 32767;
+
+// What a reader accepts before it allocates anything of the claimed size.
+struct ImageLimits {
+  int64_t maxSide = kMaxFileImageSide;
+  int64_t maxPixels = kMaxFileImageSide * kMaxFileImageSide;
+};
+
+// Leaves new elements uninitialised: a pixel buffer is about to be overwritten, and zeroing
+// gigabytes first costs time and makes every page resident before the file has proved it
+// holds that many pixels.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <typename T>
+using UninitialisedVector = std::vector<T, UninitialisedAllocator<T>>;
+using PixelBuffer = UninitialisedVector<uint8_t>;
 
 struct Image {
   int32_t width = 0;
   int32_t height = 0;
   int32_t channels = 3;             // 3 (RGB) or 4 (RGB and unassociated alpha)
-  std::vector<uint8_t> pixels;      // interleaved, top row first, rowBytes() per row
+  PixelBuffer pixels;               // interleaved, top row first, rowBytes() per row
   std::vector<uint8_t> iccProfile;  // the file's embedded profile, empty when it has none
 
   size_t rowBytes() const { return size_t(width) * size_t(channels); }
@@ -61,10 +96,12 @@ constexpr uint8_t scaleSample(uint32_t v, int bits) {
 }
 
 // The size check every reader makes before it allocates pixels.
-ImageStatus checkImageSize(const std::string& path, int64_t width, int64_t height);
+ImageStatus checkImageSize(const std::string& path, int64_t width, int64_t height, const ImageLimits& limits);
 
-// Allocates width x height x channels bytes, or an error naming the file when memory is short.
-ImageResult<Image> allocateImage(const std::string& path, int64_t width, int64_t height, int32_t channels);
+// Allocates width x height x channels bytes, uninitialised, after the size check; or an error
+// naming the file.
+ImageResult<Image> allocateImage(const std::string& path, int64_t width, int64_t height, int32_t channels,
+                                 const ImageLimits& limits);
 
 // True when the profile is a plausible ICC profile for RGB data: the header's size matches and
 // its colour space is RGB. A grey file's profile no longer fits once its pixels are RGB.

@@ -48,17 +48,17 @@ std::optional<ImageFormat> formatForFileName(const std::string& path) {
   return std::nullopt;
 }
 
-ImageResult<Image> readImageFile(const std::string& path) {
+ImageResult<Image> readImageFile(const std::string& path, const ImageLimits& limits) {
   ImageResult<ImageFormat> format = sniffFormat(path);
   if (!format.ok()) return format.error();
   try {
     switch (format.value()) {
       case ImageFormat::png:
-        return readPng(path);
+        return readPng(path, limits);
       case ImageFormat::jpeg:
-        return readJpeg(path);
+        return readJpeg(path, limits);
       case ImageFormat::tiff:
-        return readTiff(path);
+        return readTiff(path, limits);
     }
   } catch (const std::bad_alloc&) {
   }

@@ -1,6 +1,7 @@
 #include "image_io/jpeg_file.h"
 
 // jpeglib.h needs FILE and size_t declared before it.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -78,9 +79,17 @@ ImageError readError(const std::string& path, const JpegErrors& errors) {
   return fileError(path, std::string("cannot decode the JPEG file (") + errors.message + ")");
 }
 
+// Coefficients take 2 bytes a sample, at most 3 samples a pixel without subsampling, plus
+// what the decoder needs for its tables and rows.
+long maxDecoderMemory(const ImageLimits& limits) {
+  constexpr int64_t kBytesPerPixel = 6;
+  constexpr int64_t kWorkingBytes = int64_t{64} << 20;
+  return long(std::min<int64_t>(limits.maxPixels, int64_t{1} << 40) * kBytesPerPixel + kWorkingBytes);
+}
+
 }  // namespace
 
-ImageResult<Image> readJpeg(const std::string& path) {
+ImageResult<Image> readJpeg(const std::string& path, const ImageLimits& limits) {
   StdioFile file(std::fopen(path.c_str(), "rb"));
   if (!file) return fileError(path, std::string("cannot open: ") + std::strerror(errno));
 
@@ -94,6 +103,9 @@ ImageResult<Image> readJpeg(const std::string& path) {
   if (!guarded(errors, [&] {
         jpeg_create_decompress(&codec);
         decoder.created = true;
+        // The decoder's own buffers (a progressive file keeps every coefficient) stay within
+        // what the largest accepted picture needs.
+        codec.mem->max_memory_to_use = maxDecoderMemory(limits);
         jpeg_stdio_src(&codec, file.get());
         jpeg_save_markers(&codec, JPEG_APP0 + 2, 0xFFFF);
         jpeg_read_header(&codec, TRUE);
@@ -118,12 +130,12 @@ ImageResult<Image> readJpeg(const std::string& path) {
       return fileError(path, "this JPEG colour space is not supported");
   }
 
-  ImageResult<Image> allocated = allocateImage(path, codec.image_width, codec.image_height, 3);
+  ImageResult<Image> allocated = allocateImage(path, codec.image_width, codec.image_height, 3, limits);
   if (!allocated.ok()) return allocated;
   Image& image = allocated.value();
   image.iccProfile = std::move(profile);
   const bool grey = codec.out_color_space == JCS_GRAYSCALE;
-  std::vector<uint8_t> greyRow(grey ? size_t(image.width) : 0);
+  PixelBuffer greyRow(grey ? size_t(image.width) : 0);
 
   if (!guarded(errors, [&] {
         jpeg_start_decompress(&codec);

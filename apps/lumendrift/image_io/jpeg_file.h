@@ -8,7 +8,7 @@
 
 namespace lumendrift {
 
-ImageResult<Image> readJpeg(const std::string& path);
+ImageResult<Image> readJpeg(const std::string& path, const ImageLimits& limits = {});
 
 // Quality 1 .. 100. Writes to the open descriptor `fd`, which stays open; `path` only names
 // the file in errors.

@@ -76,15 +76,32 @@ ImageError readError(const std::string& path, const PngContext& context) {
 }
 
 // Rows of 16-bit samples in host order to 8 bits.
-void reduceRows(const std::vector<uint16_t>& wide, Image& image) {
+void reduceRows(const UninitialisedVector<uint16_t>& wide, Image& image) {
   for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = reduce16(wide[i]);
 }
 
+// The size the header chunk claims, read before libpng sees the file: its own limit would stop
+// it with a message of its own. A file too short for a header is left for libpng to report.
+ImageStatus checkClaimedSize(std::FILE* file, const std::string& path, const ImageLimits& limits) {
+  unsigned char head[24];
+  const bool complete = std::fread(head, 1, sizeof head, file) == sizeof head;
+  std::rewind(file);
+  if (!complete || std::memcmp(head + 12, "IHDR", 4) != 0) return std::nullopt;
+  const auto bigEndian = [&](int at) {
+    return int64_t(head[at]) << 24 | int64_t(head[at + 1]) << 16 | int64_t(head[at + 2]) << 8 | int64_t(head[at + 3]);
+  };
+  return checkImageSize(path, bigEndian(16), bigEndian(20), limits);
+}
+
+// Ancillary chunks (profiles, text) are small; one that claims more is damaged.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{16} << 20;
+
 }  // namespace
 
-ImageResult<Image> readPng(const std::string& path) {
+ImageResult<Image> readPng(const std::string& path, const ImageLimits& limits) {
   StdioFile file(std::fopen(path.c_str(), "rb"));
   if (!file) return fileError(path, std::string("cannot open: ") + std::strerror(errno));
+  if (ImageStatus tooLarge = checkClaimedSize(file.get(), path, limits)) return *tooLarge;
 
   PngContext context{file.get()};
   PngReader reader;
@@ -94,8 +111,9 @@ ImageResult<Image> readPng(const std::string& path) {
   png_structp png = reader.png;
   png_infop info = reader.info;
   png_set_read_fn(png, &context, readFromFile);
-  // Our own size check gives the clearer message; libpng's default limits are lower.
-  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  // The same limits again inside libpng, whatever path its reading takes.
+  png_set_user_limits(png, png_uint_32(limits.maxSide), png_uint_32(limits.maxSide));
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
 
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colourType = 0, channels = 0;
@@ -112,7 +130,7 @@ ImageResult<Image> readPng(const std::string& path) {
         if (png_get_iCCP(png, info, &name, &compression, &data, &length) && data) profile.assign(data, data + length);
       }))
     return readError(path, context);
-  if (ImageStatus tooLarge = checkImageSize(path, width, height)) return *tooLarge;
+  if (ImageStatus tooLarge = checkImageSize(path, width, height, limits)) return *tooLarge;
 
   if (!guarded(png, [&] {
         png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
@@ -127,12 +145,12 @@ ImageResult<Image> readPng(const std::string& path) {
   if ((channels != 3 && channels != 4) || (bitDepth != 8 && bitDepth != 16))
     return fileError(path, "this PNG layout is not supported");
 
-  ImageResult<Image> allocated = allocateImage(path, width, height, channels);
+  ImageResult<Image> allocated = allocateImage(path, width, height, channels, limits);
   if (!allocated.ok()) return allocated;
   Image& image = allocated.value();
   image.iccProfile = std::move(profile);
 
-  std::vector<uint16_t> wide;
+  UninitialisedVector<uint16_t> wide;
   std::vector<png_bytep> rows(height);
   if (bitDepth == 16) {
     wide.resize(image.pixels.size());

@@ -9,7 +9,7 @@
 
 namespace lumendrift {
 
-ImageResult<Image> readPng(const std::string& path);
+ImageResult<Image> readPng(const std::string& path, const ImageLimits& limits = {});
 
 // Writes to the open descriptor `fd`, which stays open; `path` only names the file in errors.
 ImageStatus writePng(int fd, const Image& image, const std::string& path);

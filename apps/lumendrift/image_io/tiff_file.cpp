@@ -33,9 +33,18 @@ struct TiffHandle {
   }
 };
 
-TIFF* openTiff(const char* name, const char* mode, int fd, TiffMessages& messages) {
+// The most one buffer of libtiff's may take: a strip or tile of the largest accepted image, in
+// up to four 16-bit samples a pixel, and room for the directory and its tables.
+tmsize_t maxSingleAllocation(const ImageLimits& limits) {
+  constexpr int64_t kBytesPerPixel = 8;
+  constexpr int64_t kTableBytes = int64_t{16} << 20;
+  return tmsize_t(std::min<int64_t>(limits.maxPixels, int64_t{1} << 40) * kBytesPerPixel + kTableBytes);
+}
+
+TIFF* openTiff(const char* name, const char* mode, int fd, TiffMessages& messages, const ImageLimits& limits) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return nullptr;
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, maxSingleAllocation(limits));
   TIFFOpenOptionsSetErrorHandlerExtR(options, onTiffError, &messages);
   TIFFOpenOptionsSetWarningHandlerExtR(options, onTiffWarning, &messages);
   TIFF* tiff = fd >= 0 ? TIFFFdOpenExt(fd, name, mode, options) : TIFFOpenExt(name, mode, options);
@@ -66,7 +75,7 @@ struct TiffLayout {
   size_t planeRowBytes() const { return (size_t(width) * samplesInPlane() * bits + 7) / 8; }
 };
 
-std::optional<ImageError> describe(TIFF* tiff, const std::string& path, TiffLayout& layout) {
+std::optional<ImageError> describe(TIFF* tiff, const std::string& path, const ImageLimits& limits, TiffLayout& layout) {
   uint16_t sampleFormat = SAMPLEFORMAT_UINT, compression = COMPRESSION_NONE;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout.height);
@@ -110,6 +119,9 @@ std::optional<ImageError> describe(TIFF* tiff, const std::string& path, TiffLayo
   }
   if (layout.samplesPerPixel < layout.colourSamples)
     return fileError(path, "the TIFF file has too few samples per pixel");
+  // A pixel's samples are at most colour, alpha and a few extra channels; a header that claims
+  // more would only make the sample buffer many times larger than the picture.
+  if (layout.samplesPerPixel > 8) return fileError(path, "the TIFF file has too many samples per pixel");
   if (layout.bits < 8 && layout.samplesPerPixel != 1)
     return fileError(path, "TIFF images with several samples of fewer than 8 bits are not supported");
 
@@ -120,13 +132,13 @@ std::optional<ImageError> describe(TIFF* tiff, const std::string& path, TiffLayo
     layout.alpha = extraTypes[0] == EXTRASAMPLE_ASSOCALPHA || extraTypes[0] == EXTRASAMPLE_UNASSALPHA;
     layout.associated = extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
   }
-  if (ImageStatus tooLarge = checkImageSize(path, layout.width, layout.height)) return tooLarge;
+  if (ImageStatus tooLarge = checkImageSize(path, layout.width, layout.height, limits)) return tooLarge;
   return std::nullopt;
 }
 
 // The file's samples, decoded but not yet interpreted: per plane, height rows of planeRowBytes.
 std::optional<ImageError> readStrips(TIFF* tiff, const std::string& path, const TiffLayout& layout,
-                                     const TiffMessages& messages, std::vector<uint8_t>& samples) {
+                                     const TiffMessages& messages, PixelBuffer& samples) {
   uint32_t rowsPerStrip = layout.height;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
   rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, layout.height);
@@ -144,17 +156,20 @@ std::optional<ImageError> readStrips(TIFF* tiff, const std::string& path, const 
 }
 
 std::optional<ImageError> readTiles(TIFF* tiff, const std::string& path, const TiffLayout& layout,
-                                    const TiffMessages& messages, std::vector<uint8_t>& samples) {
+                                    const TiffMessages& messages, PixelBuffer& samples) {
   uint32_t tileWidth = 0, tileHeight = 0;
   TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
   TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
   const size_t bitsPerPixel = size_t(layout.samplesInPlane()) * layout.bits;
-  if (tileWidth == 0 || tileHeight == 0 || (tileWidth * bitsPerPixel) % 8 != 0)
+  // Tiles are multiples of 16 pixels; one beyond the image rounded up to that would only make
+  // the tile buffer larger than the picture.
+  if (tileWidth == 0 || tileHeight == 0 || (tileWidth * bitsPerPixel) % 8 != 0 || tileWidth > layout.width + 15 ||
+      tileHeight > layout.height + 15)
     return fileError(path, "the TIFF file has an invalid tile size");
   const tmsize_t tileBytes = TIFFTileSize(tiff);
   const size_t tileRowBytes = tileWidth * bitsPerPixel / 8;
   if (tileBytes <= 0 || size_t(tileBytes) < tileRowBytes * tileHeight) return damaged(path, messages);
-  std::vector<uint8_t> tile(static_cast<size_t>(tileBytes));
+  PixelBuffer tile(static_cast<size_t>(tileBytes));
   const size_t rowBytes = layout.planeRowBytes();
   for (int plane = 0; plane < layout.planes(); ++plane) {
     for (uint32_t y = 0; y < layout.height; y += tileHeight) {
@@ -176,7 +191,7 @@ std::optional<ImageError> readTiles(TIFF* tiff, const std::string& path, const T
 // Interprets the decoded samples as 8-bit RGB or RGBA.
 class SampleReader {
  public:
-  SampleReader(const TiffLayout& layout, const std::vector<uint8_t>& samples)
+  SampleReader(const TiffLayout& layout, const PixelBuffer& samples)
       : layout_(layout), samples_(samples), rowBytes_(layout.planeRowBytes()) {}
 
   uint32_t at(uint32_t x, uint32_t y, int sample) const {
@@ -196,11 +211,11 @@ class SampleReader {
 
  private:
   const TiffLayout& layout_;
-  const std::vector<uint8_t>& samples_;
+  const PixelBuffer& samples_;
   size_t rowBytes_;
 };
 
-void interpret(const TiffLayout& layout, const std::vector<uint8_t>& samples, Image& image) {
+void interpret(const TiffLayout& layout, const PixelBuffer& samples, Image& image) {
   const SampleReader reader(layout, samples);
   for (uint32_t y = 0; y < layout.height; ++y) {
     uint8_t* out = &image.pixels[size_t(y) * image.rowBytes()];
@@ -226,15 +241,15 @@ void interpret(const TiffLayout& layout, const std::vector<uint8_t>& samples, Im
 
 }  // namespace
 
-ImageResult<Image> readTiff(const std::string& path) {
+ImageResult<Image> readTiff(const std::string& path, const ImageLimits& limits) {
   TiffMessages messages;
-  TiffHandle handle{openTiff(path.c_str(), "r", -1, messages)};
+  TiffHandle handle{openTiff(path.c_str(), "r", -1, messages, limits)};
   if (!handle.tiff) return damaged(path, messages);
   TIFF* tiff = handle.tiff;
 
   TiffLayout layout;
-  if (ImageStatus error = describe(tiff, path, layout)) return *error;
-  ImageResult<Image> allocated = allocateImage(path, layout.width, layout.height, layout.alpha ? 4 : 3);
+  if (ImageStatus error = describe(tiff, path, limits, layout)) return *error;
+  ImageResult<Image> allocated = allocateImage(path, layout.width, layout.height, layout.alpha ? 4 : 3, limits);
   if (!allocated.ok()) return allocated;
   Image& image = allocated.value();
 
@@ -243,7 +258,7 @@ ImageResult<Image> readTiff(const std::string& path) {
   if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileLength, &profileData) && profileData)
     image.iccProfile.assign(static_cast<uint8_t*>(profileData), static_cast<uint8_t*>(profileData) + profileLength);
 
-  std::vector<uint8_t> samples(size_t(layout.planes()) * layout.height * layout.planeRowBytes());
+  PixelBuffer samples(size_t(layout.planes()) * layout.height * layout.planeRowBytes());
   ImageStatus error = TIFFIsTiled(tiff) ? readTiles(tiff, path, layout, messages, samples)
                                         : readStrips(tiff, path, layout, messages, samples);
   if (error) return *error;
@@ -255,7 +270,7 @@ ImageStatus writeTiff(int fd, const Image& image, const std::string& path) {
   const int copy = dup(fd);  // TIFFClose closes the descriptor it was given
   if (copy < 0) return fileError(path, std::string("cannot write: ") + std::strerror(errno));
   TiffMessages messages;
-  TiffHandle handle{openTiff(path.c_str(), "w", copy, messages)};
+  TiffHandle handle{openTiff(path.c_str(), "w", copy, messages, ImageLimits{})};
   if (!handle.tiff) {
     close(copy);
     return fileError(path, std::string("cannot write the TIFF file (") + messages.first + ")");

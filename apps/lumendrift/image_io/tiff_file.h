@@ -10,7 +10,7 @@
 
 namespace lumendrift {
 
-ImageResult<Image> readTiff(const std::string& path);
+ImageResult<Image> readTiff(const std::string& path, const ImageLimits& limits = {});
 
 // Writes to the open descriptor `fd`, which stays open; `path` only names the file in errors.
 ImageStatus writeTiff(int fd, const Image& image, const std::string& path);

@@ -327,11 +327,13 @@ void advanceClock(std::uint32_t milliseconds) {
     for (auto& [id, timer] : w->timers) {
       if (static_cast<std::int32_t>(now - timer.due) < 0) continue;
       timer.due = now + std::max<std::uint32_t>(timer.interval, 1);
-      // Like the platform, at most one WM_TIMER per timer waits in the queue.
+      // Like the platform, at most one WM_TIMER per timer waits in the queue. (A copy of the
+      // binding: clang 14 cannot capture structured bindings.)
+      const auto timerId = id;
       const bool waiting = std::any_of(queue().begin(), queue().end(), [&](const Message& m) {
-        return m.window == w.get() && m.message == WM_TIMER && m.wParam == id;
+        return m.window == w.get() && m.message == WM_TIMER && m.wParam == timerId;
       });
-      if (!waiting) queue().push_back({w.get(), WM_TIMER, id, 0});
+      if (!waiting) queue().push_back({w.get(), WM_TIMER, timerId, 0});
     }
 }
 

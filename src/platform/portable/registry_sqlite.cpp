@@ -246,9 +246,18 @@ int32_t openOrCreate(RegistryKey parent, const char* subKey, uint32_t access, Re
   if (found < names.size()) {
     if (!create) return ERROR_FILE_NOT_FOUND;
     if ((parent->access & KEY_CREATE_SUB_KEY) == 0) return ERROR_ACCESS_DENIED;
-    // The missing keys appear together or not at all.
+    // The missing keys appear together or not at all. Another process may have made some of
+    // them since the lookup above, so each is looked up again under the write lock.
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return ERROR_CANTWRITE;
     for (; found < names.size(); ++found) {
+      if (const int64_t made = findChild(db, id, names[found]); made != 0) {
+        if (made < 0) {
+          sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+          return ERROR_CANTREAD;
+        }
+        id = made;
+        continue;
+      }
       Statement insert(db, "INSERT INTO registry_keys (parent, name) VALUES (?1, ?2)");
       if (const int step = insert.bind(1, id).bind(2, names[found]).step(); step != SQLITE_DONE) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
