@@ -1,25 +1,29 @@
-// Damaged and hostile image files through the command-line host's readers: PNG, JPEG and TIFF
-// by name, the reader that recognises the format by content, and the rules a selection mask
-// is read with. The first byte picks the reader; the rest is the file. Readers take paths, so
-// each input is written to one temporary file of this process.
+// Damaged and hostile image files through the command-line host's readers: PNG, JPEG, TIFF and
+// WebP by name (with the EXIF orientation and CMYK conversion they do), the reader that
+// recognises the format by content, and the rules a selection mask is read with. The first
+// byte picks the reader; the rest is the file. Readers take paths, so each input is written to
+// one file in memory of this process, opened again by its /proc/self/fd name: no disk, no file
+// left behind.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fuzz_check.h"
 #include "image_io/image.h"
 #include "image_io/image_file.h"
 #include "image_io/jpeg_file.h"
+#include "image_io/mask_file.h"
 #include "image_io/png_file.h"
 #include "image_io/tiff_file.h"
+#include "image_io/webp_file.h"
 
 namespace {
 
 using namespace lumendrift;
 
+int scratchFile = -1;
 std::string scratchPath;
 
 // Small enough that no accepted image outgrows the fuzzer's memory limit.
@@ -38,32 +42,38 @@ void checkImage(ImageResult<Image>& read) {
 
 void checkRead(ImageResult<Image> read) { checkImage(read); }
 
-// What a mask goes through once read: grey, one byte per pixel taken from the first channel.
-void checkAsMask(ImageResult<Image>& read) {
-  if (!read.ok() || !isGrey(read.value())) return;
-  const Image& mask = read.value();
-  unsigned sum = 0;
-  for (size_t i = 0; i < size_t(mask.width) * size_t(mask.height); ++i) sum += mask.pixels[i * size_t(mask.channels)];
-  (void)sum;
+// The mask of an image of the size the file has, and of one a pixel wider: one byte per pixel
+// or an error.
+void checkMask(ImageResult<Image>& read, bool wider) {
+  if (!read.ok()) return;
+  const int32_t width = read.value().width + (wider ? 1 : 0);
+  const int32_t height = read.value().height;
+  ImageResult<PixelBuffer> mask = readMaskFile(scratchPath, width, height, kLimits);
+  if (!mask.ok()) {
+    FUZZ_CHECK(wider || !isGrey(read.value()));
+    FUZZ_CHECK(!mask.error().message.empty());
+    return;
+  }
+  FUZZ_CHECK(!wider && isGrey(read.value()));
+  FUZZ_CHECK(mask.value().size() == size_t(width) * size_t(height));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* folder = std::getenv("TMPDIR");
-  scratchPath = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/lumendrift-fuzz-image-" +
-                std::to_string(getpid());
+  scratchFile = memfd_create("lumendrift-fuzz-image", 0);
+  FUZZ_CHECK(scratchFile >= 0);
+  scratchPath = "/proc/self/fd/" + std::to_string(scratchFile);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  std::FILE* file = std::fopen(scratchPath.c_str(), "wb");
-  FUZZ_CHECK(file != nullptr);
-  FUZZ_CHECK(std::fwrite(data + 1, 1, size - 1, file) == size - 1);
-  std::fclose(file);
+  FUZZ_CHECK(ftruncate(scratchFile, 0) == 0);
+  FUZZ_CHECK(pwrite(scratchFile, data + 1, size - 1, 0) == ssize_t(size - 1));
 
-  switch (data[0] % 5) {
+  // Seven ways, so that the mask's two (4 and 6) take first bytes of either parity.
+  switch (data[0] % 7) {
     case 0:
       checkRead(readPng(scratchPath, kLimits));
       break;
@@ -76,10 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3:
       checkRead(readImageFile(scratchPath, kLimits));
       break;
+    case 5:
+      checkRead(readWebp(scratchPath, kLimits));
+      break;
     default: {
       ImageResult<Image> read = readImageFile(scratchPath, kLimits);
       checkImage(read);
-      checkAsMask(read);
+      checkMask(read, data[0] % 2 != 0);
     }
   }
   return 0;

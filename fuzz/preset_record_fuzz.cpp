@@ -1,6 +1,8 @@
 // Any 64 bytes as a stored preset: acceptance, the version-1 upgrade, unpacking, sealing and a
-// tiny render of what was unpacked. A byte after the record, when odd, seals the record first
-// (with the version it claims), so that the fuzzer reaches past the checksum.
+// tiny render of the accepted record. A byte after the record, when odd, seals the record first
+// (with the version it claims), so that the fuzzer reaches past the checksum. A record sealed
+// as the last used setting is (marker cleared, current version) must load again, and to the
+// same settings.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "effect/effect_settings.h"
+#include "effect/field_packing.h"
 #include "effect/render_driver.h"
 #include "effect/render_state.h"
 #include "effect/working_buffers.h"
@@ -67,12 +70,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const EffectSettings settings = unpackPreset(blob);
   if (version == 1) FUZZ_CHECK(settings[colorizeMode] == 0);
 
-  // Sealing what was unpacked and unpacking it again gives the same settings.
-  const PresetBlob sealed = packPreset(settings);
+  // Packing what was unpacked and unpacking it again gives the same settings.
+  const PresetBlob packed = packPreset(settings);
+  FUZZ_CHECK(presetIntact(packed.data()));
+  FUZZ_CHECK(!presetMarked(packed.data()));
+  FUZZ_CHECK(sameFields(unpackPreset(packed), settings));
+
+  // The accepted record sealed as it is stored after a run reloads to the same settings.
+  PresetBlob sealed = blob;
+  setRecordBit(sealed.data(), kMarkerBit, false);
+  sealPreset(sealed.data());
   FUZZ_CHECK(presetIntact(sealed.data()));
   FUZZ_CHECK(!presetMarked(sealed.data()));
+  FUZZ_CHECK(sealed.bytes[kFormatVersionByte] == kFormatVersion);
+  FUZZ_CHECK(acceptPreset(kProductTag, sealed.data()));
+  FUZZ_CHECK(presetIntact(sealed.data()));
   FUZZ_CHECK(sameFields(unpackPreset(sealed), settings));
 
-  renderTiny(sealed, options & 2 ? 4 : 3);
+  renderTiny(blob, options & 2 ? 4 : 3);
   return 0;
 }

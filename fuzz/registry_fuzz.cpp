@@ -1,8 +1,9 @@
-// Random sequences of registry calls against the portable store (a fresh private database per
-// input) and against a small model of the platform's rules kept here: every status, size, name
-// and byte must agree. Names come from a few letters in both cases and backslashes, so that
-// case folding, nesting and bad paths meet often.
+// Random sequences of registry calls against the portable store (in a private database, each
+// input in an empty key of its own) and against a small model of the platform's rules kept
+// here: every status, size, name and byte must agree. Names come from a few letters in both
+// cases and backslashes, so that case folding, nesting and bad paths meet often.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -69,11 +70,10 @@ bool splitPath(const std::string& path, std::vector<std::string>& names) {
 
 class Session {
  public:
-  explicit Session(FuzzedDataProvider& input) : input_(input) {
-    slots_[0] = {registryRoot(RegistryRoot::currentUser), &root_, KEY_ALL_ACCESS};
-  }
+  // `root` is an empty key, open with every right, that the session closes at its end.
+  Session(FuzzedDataProvider& input, RegistryKey root) : input_(input) { slots_[0] = {root, &root_, KEY_ALL_ACCESS}; }
   ~Session() {
-    for (size_t n = 1; n < slots_.size(); ++n) closeSlot(n);
+    for (size_t n = 0; n < slots_.size(); ++n) closeSlot(n);
   }
 
   void step() {
@@ -319,12 +319,33 @@ class Session {
   std::array<OpenKey, 6> slots_{};
 };
 
+// A fresh database costs about a millisecond, many times what an input's calls cost. So each
+// input works in a new key of its own under the current user, which no other input touches
+// and which its calls cannot leave (names only lead down), and the database starts afresh
+// every so many inputs to stay small.
+RegistryKey freshRoot() {
+  constexpr unsigned kInputsPerDatabase = 256;
+  static unsigned inputs = 0;
+  if (inputs++ % kInputsPerDatabase == 0) FUZZ_CHECK(useRegistryDatabase(":memory:"));
+  RegistryKey root = nullptr;
+  const std::string name = "input " + std::to_string(inputs);
+  FUZZ_CHECK(registryCreateKey(registryRoot(RegistryRoot::currentUser), name.c_str(), KEY_ALL_ACCESS, &root) ==
+             ERROR_SUCCESS);
+  return root;
+}
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // SQLite's memory statistics ask the allocator for the size of every block, which under the
+  // address sanitizer is a slow lookup; the store never reads them.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FUZZ_CHECK(useRegistryDatabase(":memory:"));
   FuzzedDataProvider input(data, size);
-  Session session(input);
+  Session session(input, freshRoot());
   for (int n = 0; n < 64 && input.remaining_bytes() > 0; ++n) session.step();
   return 0;
 }

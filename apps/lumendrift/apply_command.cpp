@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "apply_jobs.h"
 #include "effect/pass_table.h"
 #include "effect/render_driver.h"
 #include "effect/working_buffers.h"
@@ -18,6 +20,7 @@
 #include "host/abi/host_constants.h"
 #include "image_io/atomic_output.h"
 #include "image_io/image_file.h"
+#include "image_io/mask_file.h"
 #include "interrupt_signal.h"
 #include "plugin_host.h"
 #include "preset_choice.h"
@@ -61,21 +64,6 @@ std::optional<PresetBlob> settingsRecord(const ApplyOptions& options, int& exitC
   return withAssignments(*base, options.assignments, exitCode);
 }
 
-// The selection mask: a grey picture of the image's size, one byte per pixel.
-ImageResult<PixelBuffer> readMask(const std::string& path, const Image& image, const ImageLimits& limits) {
-  ImageResult<Image> read = readImageFile(path, limits);
-  if (!read.ok()) return read.error();
-  const Image& mask = read.value();
-  if (mask.width != image.width || mask.height != image.height)
-    return fileError(path, "the mask is " + std::to_string(mask.width) + " x " + std::to_string(mask.height) +
-                               " pixels, the image " + std::to_string(image.width) + " x " +
-                               std::to_string(image.height));
-  if (!isGrey(mask)) return fileError(path, "the mask must be a greyscale image");
-  PixelBuffer plane(size_t(mask.width) * size_t(mask.height));
-  for (size_t i = 0; i < plane.size(); ++i) plane[i] = mask.pixels[i * size_t(mask.channels)];
-  return plane;
-}
-
 ImageError tooLarge(const std::string& path, const Image& image) {
   return fileError(path, "image too large to render (" + std::to_string(image.width) + " x " +
                              std::to_string(image.height) + " pixels)");
@@ -83,30 +71,54 @@ ImageError tooLarge(const std::string& path, const Image& image) {
 
 int interrupted() { return failWith(kExitSignal + interruptSignal(), "interrupted; nothing written"); }
 
-int renderAndWrite(const ApplyOptions& options, const PresetBlob* scripted, ImageFormat format) {
+// Seconds spent in each phase of one file, for --timings.
+class PhaseClock {
+ public:
+  void next(double& phase) {
+    const auto now = std::chrono::steady_clock::now();
+    phase = std::chrono::duration<double>(now - start_).count();
+    start_ = now;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+struct PhaseTimes {
+  double read = 0, render = 0, write = 0;
+};
+
+void printTimings(const std::string& input, const PhaseTimes& times) {
+  std::fprintf(stderr, "lumendrift: '%s': read %.3f s, render %.3f s, write %.3f s\n", input.c_str(), times.read,
+               times.render, times.write);
+}
+
+int renderAndWrite(const ApplyOptions& options, const ApplyJob& job, PluginEntryProc entry,
+                   const PresetBlob* scripted) {
+  PhaseTimes times;
+  PhaseClock clock;
   const ImageLimits limits{kMaxFileImageSide, options.maxMegapixels * 1000000};
-  ImageResult<Image> read = readImageFile(options.input, limits);
+  ImageResult<Image> read = readImageFile(job.input, limits);
   if (!read.ok()) return failWith(kExitFailure, read.error().message);
   Image& image = read.value();
   PixelBuffer mask;
   if (!options.mask.empty()) {
-    ImageResult<PixelBuffer> readMaskResult = readMask(options.mask, image, limits);
+    ImageResult<PixelBuffer> readMaskResult = readMaskFile(options.mask, image.width, image.height, limits);
     if (!readMaskResult.ok()) return failWith(kExitFailure, readMaskResult.error().message);
     mask = std::move(readMaskResult.value());
   }
   if (!image.iccProfile.empty() && !iccProfileFitsRgb(image.iccProfile)) {
-    warn("'" + options.input + "': its colour profile does not describe RGB pixels and is not kept");
+    warn("'" + job.input + "': its colour profile does not describe RGB pixels and is not kept");
     image.iccProfile.clear();
   }
-  PluginModule plugin(pluginPath());
-  if (!plugin.entry()) return failWith(kExitFailure, "cannot load the plug-in: " + plugin.error());
 
   Image output;
   try {
     output = Image{image.width, image.height, image.channels, PixelBuffer(image.pixels.size()), image.iccProfile};
   } catch (const std::bad_alloc&) {
-    return failWith(kExitFailure, tooLarge(options.input, image).message);
+    return failWith(kExitFailure, tooLarge(job.input, image).message);
   }
+  clock.next(times.read);
   PluginImage step;
   step.source = image.pixels.data();
   step.destination = output.pixels.data();
@@ -117,23 +129,62 @@ int renderAndWrite(const ApplyOptions& options, const PresetBlob* scripted, Imag
 
   ProgressBar bar(stderr, !options.quiet && isTerminal(stderr));
   CommandLineHost renderHost(bar, image.height);
-  const int16_t result = runPluginStep(plugin.entry(), step, scripted ? scripted->data() : nullptr, renderHost);
+  const int16_t result = runPluginStep(entry, step, scripted ? scripted->data() : nullptr, renderHost);
   bar.clear();
   if (result == userCanceledErr || interruptRequested()) return interrupted();
-  if (result == memFullErr) return failWith(kExitFailure, tooLarge(options.input, image).message);
-  if (result != noErr) return failWith(kExitFailure, "the render failed (code " + std::to_string(result) + ")");
+  if (result == memFullErr) return failWith(kExitFailure, tooLarge(job.input, image).message);
+  if (result != noErr)
+    return failWith(kExitFailure, "'" + job.input + "': the render failed (code " + std::to_string(result) + ")");
+  clock.next(times.render);
 
   // The source is not needed while the file is written.
   image.pixels = {};
 
-  const ImageStatus written = writeFileAtomically(options.output, [&](int fd) -> ImageStatus {
-    ImageStatus status = writeImage(fd, output, format, WriteOptions{options.quality}, options.output);
+  const ImageStatus written = writeFileAtomically(job.output, [&](int fd) -> ImageStatus {
+    ImageStatus status = writeImage(fd, output, *job.format, options.writing, job.output);
     if (!status && interruptRequested()) return ImageError{"interrupted"};
     return status;
   });
   // An interrupt that came after the rename changes nothing: the file is complete.
   if (written) return interruptRequested() ? interrupted() : failWith(kExitFailure, written->message);
+  clock.next(times.write);
+  if (options.timings) printTimings(job.input, times);
   return kExitSuccess;
+}
+
+// The single form's one job, or a usage error.
+std::optional<ApplyJob> singleJob(const ApplyOptions& options, int& exitCode) {
+  if (options.files.size() != 2) {
+    exitCode = failWith(kExitUsage, "apply takes IN and OUT, or --output-dir DIR and the input files");
+    return std::nullopt;
+  }
+  ApplyJob job{options.files[0], options.files[1], formatForFileName(options.files[1]), {}};
+  if (!job.format) {
+    exitCode = failWith(kExitUsage, unknownFormatMessage(job.output));
+    return std::nullopt;
+  }
+  if (ImageStatus folder = checkOutputFolder(job.output)) {
+    exitCode = failWith(kExitFailure, folder->message);
+    return std::nullopt;
+  }
+  return job;
+}
+
+// Works through the jobs with the module loaded once; a failed file is skipped.
+int runJobs(const ApplyOptions& options, const std::vector<ApplyJob>& jobs, const PresetBlob* scripted) {
+  PluginModule plugin(pluginPath());
+  if (!plugin.entry()) return failWith(kExitFailure, "cannot load the plug-in: " + plugin.error());
+  size_t failed = 0;
+  for (const ApplyJob& job : jobs) {
+    const int code = job.problem.empty() ? renderAndWrite(options, job, plugin.entry(), scripted)
+                                         : failWith(kExitFailure, job.problem);
+    if (code >= kExitSignal) return code;
+    if (code != kExitSuccess) ++failed;
+  }
+  if (failed == 0) return kExitSuccess;
+  if (jobs.size() > 1)
+    return failWith(kExitFailure, std::to_string(failed) + " of " + std::to_string(jobs.size()) + " files failed");
+  return kExitFailure;
 }
 
 }  // namespace
@@ -151,11 +202,17 @@ int runApply(const ApplyOptions& options) {
   int exitCode = kExitSuccess;
   const std::optional<PresetBlob> record = settingsRecord(options, exitCode);
   if (!record) return exitCode;
-  const std::optional<ImageFormat> format = formatForFileName(options.output);
-  if (!format)
-    return failWith(kExitUsage,
-                    "'" + options.output + "': unknown output format (use .png, .jpg, .jpeg, .tif or .tiff)");
-  if (ImageStatus folder = checkOutputFolder(options.output)) return failWith(kExitFailure, folder->message);
+  std::vector<ApplyJob> jobs;
+  if (options.outputDir.empty()) {
+    std::optional<ApplyJob> job = singleJob(options, exitCode);
+    if (!job) return exitCode;
+    jobs.push_back(std::move(*job));
+  } else {
+    if (options.files.empty()) return failWith(kExitUsage, "--output-dir needs at least one input file");
+    if (const std::string problem = outputFolderProblem(options.outputDir); !problem.empty())
+      return failWith(kExitFailure, problem);
+    jobs = batchJobs(options.files, options.outputDir, options.outputFormat);
+  }
 
   // The module reads its thread count from the environment it runs in.
   if (options.threads > 0) setenv("LUMENDRIFT_THREADS", std::to_string(options.threads).c_str(), 1);
@@ -163,7 +220,7 @@ int runApply(const ApplyOptions& options) {
   // Without a preset or changes the module starts from the user's last used setting.
   const bool chosen = options.preset.has_value() || !options.assignments.empty();
   InterruptCatcher interrupts;
-  return renderAndWrite(options, chosen ? &*record : nullptr, *format);
+  return runJobs(options, jobs, chosen ? &*record : nullptr);
 }
 
 }  // namespace lumendrift

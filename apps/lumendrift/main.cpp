@@ -7,6 +7,7 @@
 #include "apply_command.h"
 #include "effect/effect_settings.h"
 #include "exit_status.h"
+#include "image_io/write_options.h"
 #include "preset_file_commands.h"
 #include "preset_store_commands.h"
 #include "presets/builtin_presets.h"
@@ -50,10 +51,18 @@ std::string applyFooter() {
   return "Fields for --set, with the values they take (the names in any case):\n" + fieldRanges() +
          "\nSee 'lumendrift presets show NAME' for a preset's values.\n\n" + std::string(kPresetLookupHelp) +
          "\n\n"
-         "The input may be PNG, JPEG or TIFF, 8 or 16 bits per sample, grey or colour, with or\n"
-         "without alpha; the output is 8-bit, written in the format OUT's extension names (.png,\n"
-         ".jpg, .jpeg, .tif, .tiff), with the input's colour profile. Alpha is kept in PNG and\n"
-         "TIFF output. OUT appears only when it is complete.\n\n" +
+         "The input may be PNG, JPEG, TIFF or WebP, 8 or 16 bits per sample, grey, colour or CMYK,\n"
+         "with or without alpha; a recorded (EXIF) orientation is applied, so the picture comes out\n"
+         "upright, and CMYK is converted to sRGB through the file's profile. The output is 8-bit,\n"
+         "written in the format OUT's extension names (.png, .jpg, .jpeg, .tif, .tiff, .webp), with\n"
+         "the input's colour profile (sRGB for CMYK input). Alpha is kept in PNG, TIFF and WebP\n"
+         "output; WebP is lossy at --quality unless --webp-lossless. OUT appears only when it is\n"
+         "complete. Rendering and writing use every processor (or --threads of them).\n\n"
+         "With --output-dir DIR every FILE is rendered in turn with the same setting into\n"
+         "DIR/NAME, NAME being the input's file name (with --format's extension instead of its\n"
+         "own). A file that cannot be read, rendered or written is reported and skipped, and the\n"
+         "others go on; the exit status is then 1. To spread a large batch over several machines,\n"
+         "see the manual page (GNU parallel).\n\n" +
          std::string(kExitStatusHelp);
 }
 
@@ -65,8 +74,24 @@ int run(int argc, char** argv) {
 
   ApplyOptions apply;
   CLI::App* applyCommand = app.add_subcommand("apply", "Apply the effect to an image file");
-  applyCommand->add_option("IN", apply.input, "Input image (PNG, JPEG or TIFF)")->required();
-  applyCommand->add_option("OUT", apply.output, "Output image; its extension chooses the format")->required();
+  applyCommand
+      ->add_option("FILES", apply.files,
+                   "IN OUT: the input image (PNG, JPEG, TIFF or WebP) and the output, whose extension chooses the "
+                   "format; with --output-dir: every input image")
+      ->type_name("")
+      ->required();
+  CLI::Option* outputDirOption =
+      applyCommand
+          ->add_option("-o,--output-dir", apply.outputDir,
+                       "Render every FILE into DIR under its own name, one after another; a file that fails "
+                       "is reported and skipped")
+          ->type_name("DIR");
+  applyCommand
+      ->add_option("--format", apply.outputFormat,
+                   "With --output-dir: write every result in this format, e.g. png or jpg (default: each "
+                   "input's own)")
+      ->type_name("EXT")
+      ->needs(outputDirOption);
   std::string presetChoice;
   CLI::Option* presetOption =
       applyCommand
@@ -80,11 +105,28 @@ int run(int argc, char** argv) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   applyCommand->add_option("-m,--mask", apply.mask, "Greyscale selection mask of the image's size")
       ->type_name("MASKFILE");
-  applyCommand->add_option("-q,--quality", apply.quality, "JPEG output quality, 1 to 100 (default 92)")
+  applyCommand
+      ->add_option("-q,--quality", apply.writing.jpegQuality,
+                   "JPEG and lossy WebP output quality, 1 to 100 (default 92)")
       ->type_name("N")
       ->check(CLI::Range(1, 100).description(""));
+  applyCommand->add_flag("--webp-lossless", apply.writing.webpLossless,
+                         "Write WebP output lossless (every pixel kept; --quality is then not used)");
+  applyCommand
+      ->add_option("--png-level", apply.writing.pngLevel,
+                   "PNG compression, 0 (none, fastest) to 9 (smallest, slowest) (default " +
+                       std::to_string(kDefaultPngLevel) + ")")
+      ->type_name("N")
+      ->check(CLI::Range(kMinPngLevel, kMaxPngLevel).description(""));
+  std::string tiffCompression = tiffCompressionName(apply.writing.tiffCompression);
+  applyCommand
+      ->add_option("--tiff-compression", tiffCompression,
+                   "TIFF compression: none, deflate or lzw (default " + tiffCompression + ")")
+      ->type_name("NAME")
+      ->check(CLI::IsMember({"none", "deflate", "lzw"}).description(""));
+  applyCommand->add_flag("--timings", apply.timings, "Print the time spent reading, rendering and writing on stderr");
   applyCommand->add_flag("--quiet", apply.quiet, "No progress bar");
-  applyCommand->add_option("-j,--threads", apply.threads, "Render threads, 1 to 256 (default: one per processor)")
+  applyCommand->add_option("-j,--threads", apply.threads, "Threads that render and compress the output, 1 to 256 (default: one per processor)")
       ->check(CLI::Range(1, 256));
   applyCommand
       ->add_option(
@@ -148,6 +190,9 @@ int run(int argc, char** argv) {
 
   if (applyCommand->parsed()) {
     if (presetOption->count() > 0) apply.preset = presetChoice;
+    apply.writing.tiffCompression = *tiffCompressionNamed(tiffCompression);
+    // The encoders share the processors as the render does.
+    apply.writing.threads = apply.threads;
     return runApply(apply);
   }
   if (showCommand->parsed()) return showPreset(presetName, stdout);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "effect/byte_colour.h"
 #include "effect/colour.h"
+#include "effect/colour_vector_loops.h"
 
 namespace lumendrift {
 namespace {
@@ -39,7 +39,8 @@ void copyPixels(const RenderState& s, uint8_t* refill, int32_t y, int32_t x0, in
 }
 
 // Line set 1's detail step: sharpen the source against its blur, boost the saturation by the
-// colorize share, and build the guide map (darkened and inverted in line mode 0).
+// colorize share, and build the guide map (darkened and inverted in line mode 0). Eight pixels
+// at a time go through the colour arithmetic together.
 void detailPixels1(const RenderState& s, const uint8_t darkened[256], int32_t y, int32_t x0, int32_t x1) {
   const int32_t sharpness = s.settings[sharpness1];
   const int32_t share = s.settings[colorizeMode] * 100 / 4;
@@ -48,29 +49,36 @@ void detailPixels1(const RenderState& s, const uint8_t darkened[256], int32_t y,
   const uint8_t* blurred = s.buffers.sourceCopy() + first * 3;
   uint16_t* detail = s.buffers.detailImage + first * 3;
   uint16_t* guide = s.buffers.guideMap + first;
-  for (int32_t x = x0; x < x1; ++x) {
-    const uint8_t* src = sourcePixel(s, y, x);
-    const uint8_t* blur = blurred + int64_t{x} * 3;
-    int32_t r = src[0], g = src[1], b = src[2];
-    const int32_t m = (r + g + b - blur[0] - blur[1] - blur[2]) * sharpness / 30;
-    boostSaturation<toHsvBytes>(r, g, b, m, 75, share);
-    r = std::clamp(r + m, 0, 255);
-    g = std::clamp(g + m, 0, 255);
-    b = std::clamp(b + m, 0, 255);
-    boostSaturation<toHsvBytes>(r, g, b, m, 5, share);
-    if (brightLines) {
-      // The boost leaves every channel in 0 .. 255, where the table answers as darken would.
-      r = darkened[r];
-      g = darkened[g];
-      b = darkened[b];
-      guide[x] = static_cast<uint16_t>(765 - (r + g + b));
-    } else {
-      guide[x] = static_cast<uint16_t>(r + g + b);
+  const ColourVectorLoops& loops = colourVectorLoops(activeSimdLevel());
+  for (int32_t group = x0; group < x1; group += kColourLanes) {
+    const int32_t count = std::min(kColourLanes, x1 - group);
+    ColourLanes lanes{};
+    int32_t m[kColourLanes] = {};
+    for (int32_t j = 0; j < count; ++j) {
+      const uint8_t* src = sourcePixel(s, y, group + j);
+      const uint8_t* blur = blurred + int64_t{group + j} * 3;
+      lanes.red[j] = src[0];
+      lanes.green[j] = src[1];
+      lanes.blue[j] = src[2];
+      m[j] = (src[0] + src[1] + src[2] - blur[0] - blur[1] - blur[2]) * sharpness / 30;
     }
-    uint16_t* out = detail + int64_t{x} * 3;
-    out[0] = static_cast<uint16_t>(r);
-    out[1] = static_cast<uint16_t>(g);
-    out[2] = static_cast<uint16_t>(b);
+    loops.boostedDetail(lanes, m, share);
+    for (int32_t j = 0; j < count; ++j) {
+      int32_t r = lanes.red[j], g = lanes.green[j], b = lanes.blue[j];
+      const int64_t x = group + j;
+      if (brightLines) {
+        // The boost leaves every channel in 0 .. 255, where the table answers as darken would.
+        r = darkened[r];
+        g = darkened[g];
+        b = darkened[b];
+        guide[x] = static_cast<uint16_t>(765 - (r + g + b));
+      } else {
+        guide[x] = static_cast<uint16_t>(r + g + b);
+      }
+      detail[x * 3 + 0] = static_cast<uint16_t>(r);
+      detail[x * 3 + 1] = static_cast<uint16_t>(g);
+      detail[x * 3 + 2] = static_cast<uint16_t>(b);
+    }
   }
 }
 
@@ -98,35 +106,60 @@ void detailPixels2(const RenderState& s, int32_t y, int32_t x0, int32_t x1) {
   }
 }
 
+namespace {
+
+// The saturation change of the final stage on one pixel whose channels may lie outside 0 .. 255.
+void resaturatePixel(int32_t saturationField, int32_t& r, int32_t& g, int32_t& b) {
+  auto [h, sat, v] = toHsv(r, g, b);
+  fromHsv(h, sat * saturationField / 50, v, r, g, b);
+  r = std::clamp(r, 0, 255);
+  g = std::clamp(g, 0, 255);
+  b = std::clamp(b, 0, 255);
+}
+
+}  // namespace
+
 // The final stage: tone curve, saturation, selection mask; transparency comes from the source.
+// Eight pixels at a time go through the saturation change together.
 void finalPixels(const RenderState& s, const ToneCurve& curve, int32_t y, int32_t x0, int32_t x1) {
   const int32_t saturationField = s.settings[saturation];
   const uint16_t* traced = s.buffers.lineResult2 + int64_t{y} * s.width * 3;
   const uint8_t* mask = s.mask ? s.mask + int64_t{y} * s.maskRowBytes : nullptr;
-  for (int32_t x = x0; x < x1; ++x) {
-    int32_t t[3];
-    for (int c = 0; c < 3; ++c) t[c] = curve[std::min<int32_t>(traced[int64_t{x} * 3 + c], 4095)] / 16;
-    // A built curve holds 0 .. 4095, so t is a channel value.
-    const bool bytes = (t[0] | t[1] | t[2]) >= 0 && std::max({t[0], t[1], t[2]}) <= 255;
-    auto [h, sat, v] = bytes ? toHsvBytes(t[0], t[1], t[2]) : toHsv(t[0], t[1], t[2]);
-    sat = sat * saturationField / 50;
-    int32_t r = t[0], g = t[1], b = t[2];
-    fromHsv(h, sat, v, r, g, b);
-    r = std::clamp(r, 0, 255);
-    g = std::clamp(g, 0, 255);
-    b = std::clamp(b, 0, 255);
-    const uint8_t* src = sourcePixel(s, y, x);
-    if (mask) {
-      const int32_t m = mask[x];
-      r = (r * m + src[0] * (255 - m)) / 255;
-      g = (g * m + src[1] * (255 - m)) / 255;
-      b = (b * m + src[2] * (255 - m)) / 255;
+  const ColourVectorLoops& loops = colourVectorLoops(activeSimdLevel());
+  for (int32_t group = x0; group < x1; group += kColourLanes) {
+    const int32_t count = std::min(kColourLanes, x1 - group);
+    ColourLanes lanes{};
+    int32_t* channels[3] = {lanes.red, lanes.green, lanes.blue};
+    bool bytes = true;
+    for (int32_t j = 0; j < count; ++j) {
+      for (int c = 0; c < 3; ++c) {
+        const int32_t t = curve[std::min<int32_t>(traced[int64_t{group + j} * 3 + c], 4095)] / 16;
+        channels[c][j] = t;
+        bytes = bytes && t >= 0 && t <= 255;
+      }
     }
-    uint8_t* dst = destinationPixel(s, y, x);
-    dst[0] = static_cast<uint8_t>(r);
-    dst[1] = static_cast<uint8_t>(g);
-    dst[2] = static_cast<uint8_t>(b);
-    if (s.planes > 3) dst[3] = src[3];
+    // A built curve holds 0 .. 4095, so every t is a channel value.
+    if (bytes) {
+      loops.resaturate(lanes, saturationField);
+    } else {
+      for (int32_t j = 0; j < count; ++j) resaturatePixel(saturationField, lanes.red[j], lanes.green[j], lanes.blue[j]);
+    }
+    for (int32_t j = 0; j < count; ++j) {
+      const int32_t x = group + j;
+      int32_t r = lanes.red[j], g = lanes.green[j], b = lanes.blue[j];
+      const uint8_t* src = sourcePixel(s, y, x);
+      if (mask) {
+        const int32_t m = mask[x];
+        r = (r * m + src[0] * (255 - m)) / 255;
+        g = (g * m + src[1] * (255 - m)) / 255;
+        b = (b * m + src[2] * (255 - m)) / 255;
+      }
+      uint8_t* dst = destinationPixel(s, y, x);
+      dst[0] = static_cast<uint8_t>(r);
+      dst[1] = static_cast<uint8_t>(g);
+      dst[2] = static_cast<uint8_t>(b);
+      if (s.planes > 3) dst[3] = src[3];
+    }
   }
 }
 

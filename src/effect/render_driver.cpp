@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <new>
 #include <optional>
+#include <vector>
 
 #include "effect/field_packing.h"
 #include "effect/pass_runner.h"
@@ -95,14 +98,111 @@ PollDecision sweepPassAhead(RenderState& state, EffectTables& tables, int32_t po
   return {};
 }
 
+// The blocks of one pass (the rows from one poll row to the next) as the workers take them
+// while the calling thread polls: their plans, their parts' numbers, how many of their parts
+// are done and the last pixel each leaves. Made once per sweep, for the most blocks a pass has.
+struct PassBlocks {
+  explicit PassBlocks(int32_t most)
+      : plans(size_t(most)), firstPart(size_t(most) + 1), done(new std::atomic<int32_t>[size_t(most)]),
+        last(size_t(most)) {}
+  std::vector<BlockPlan> plans;
+  std::vector<int32_t> firstPart;
+  std::unique_ptr<std::atomic<int32_t>[]> done;
+  std::vector<TracedPixel> last;
+};
+
+std::optional<PassBlocks> passBlocksFor(const RenderState& state, int32_t pollRows, const RenderWorkers& workers) {
+  // The first block must not start with a poll (a stop there leaves the dirty flags alone), and
+  // a trace pass's edge strips hold two blocks' rows at once.
+  if (workers.count() < 2 || state.width <= 0 || state.height <= 0 || isPollRow(0, pollRows) ||
+      pollRows > kTraceRowsAtOnce)
+    return std::nullopt;
+  try {
+    return std::optional<PassBlocks>(std::in_place, state.height / pollRows + 2);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // the blocks go one by one instead
+  }
+}
+
+// One pass with its blocks in a pipeline: the workers take the parts of a block while the
+// calling thread readies the next one and polls for it; the block is released once the poll
+// lets it go on. The poll comes at the same rows as in the serial sweep, and no row after a
+// poll row is rendered before the poll returns, so that a stop or restart leaves exactly what
+// the serial sweep leaves. At most two blocks are in flight.
+PollDecision sweepPassPipelined(RenderState& state, EffectTables& tables, int32_t pollRows, RenderPoll& poll,
+                                RenderWorkers& workers, PassBlocks& b) {
+  // Workers 1 .. count() trace, each with scratch of its own; edge strips for two blocks.
+  PassRunner runner(state, tables, state.pass, workers.count() + 1, 2 * pollRows);
+  int32_t blocks = 0;
+  for (int32_t row = 0; row < state.height; ++blocks) {
+    int32_t end = row + 1;
+    while (end < state.height && !isPollRow(end, pollRows)) ++end;
+    b.plans[size_t(blocks)] = runner.planBlock(row, end, workers.count());
+    b.firstPart[size_t(blocks) + 1] = b.firstPart[size_t(blocks)] + b.plans[size_t(blocks)].parts;
+    b.done[blocks].store(0, std::memory_order_relaxed);
+    row = end;
+  }
+  auto job = [&](int32_t part, int32_t worker) noexcept {
+    const auto block = static_cast<size_t>(std::upper_bound(b.firstPart.begin() + 1, b.firstPart.begin() + blocks + 1, part) -
+                                           (b.firstPart.begin() + 1));
+    runner.runPart(b.plans[block], part - b.firstPart[block], worker, b.last[block]);
+    if (b.done[block].fetch_add(1, std::memory_order_acq_rel) + 1 == b.plans[block].parts) workers.wake();
+  };
+  int32_t complete = 0;  // blocks 0 .. complete - 1 are done
+  auto completeBefore = [&](int32_t block) {
+    while (complete < block && b.done[complete].load(std::memory_order_acquire) == b.plans[size_t(complete)].parts)
+      ++complete;
+    return complete >= block;
+  };
+  // A pass with nothing to do (a kept cache) only polls.
+  const bool working = b.firstPart[size_t(blocks)] > 0 && workers.startBlocks(job);
+  for (int32_t block = 0; block < blocks; ++block) {
+    const BlockPlan& plan = b.plans[size_t(block)];
+    if (working && block > 0) {
+      // Near the end of the block before, with the one before that done (its edge strip rows
+      // are then free again).
+      workers.await([&] {
+        return (workers.drainedBlock() >= block - 1 && completeBefore(block - 1)) || completeBefore(block);
+      });
+    }
+    runner.readyRows(plan.firstRow, plan.endRow);
+    if (block > 0) {
+      state.row = plan.firstRow;
+      const PollDecision decision = poll.atPollRow(state.pass, state.row);
+      if (decision.kind != PollDecision::proceed) {
+        if (working) {
+          workers.await([&] { return completeBefore(block); });
+          workers.finishBlocks();
+        }
+        runner.endBlock(b.last[size_t(block) - 1]);
+        return decision;
+      }
+    }
+    if (working) {
+      workers.releaseBlock(b.firstPart[size_t(block)], b.firstPart[size_t(block) + 1]);
+    } else if (plan.parts > 0) {
+      for (int32_t part = 0; part < plan.parts; ++part) runner.runPart(plan, part, 0, b.last[size_t(block)]);
+    }
+  }
+  if (working) {
+    workers.await([&] { return completeBefore(blocks); });
+    workers.finishBlocks();
+  }
+  runner.endBlock(b.last[size_t(blocks) - 1]);
+  state.row = state.height;
+  return {};
+}
+
 }  // namespace
 
 PollDecision sweepPasses(RenderState& state, EffectTables& tables, int32_t pollRows, RenderPoll& poll) {
   RenderWorkers workers(renderThreadCount(state.threads));
   const bool ahead = rendersAhead(state, pollRows, poll, workers);
+  std::optional<PassBlocks> blocks = ahead ? std::nullopt : passBlocksFor(state, pollRows, workers);
   for (state.pass = 0; state.pass < state.passCount; ++state.pass) {
-    if (ahead) {
-      const PollDecision decision = sweepPassAhead(state, tables, pollRows, poll, workers);
+    if (ahead || blocks) {
+      const PollDecision decision = ahead ? sweepPassAhead(state, tables, pollRows, poll, workers)
+                                          : sweepPassPipelined(state, tables, pollRows, poll, workers, *blocks);
       if (decision.kind != PollDecision::proceed) return decision;
       continue;
     }

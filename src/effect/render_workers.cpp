@@ -39,7 +39,8 @@ int32_t renderThreadCount(int32_t requested) {
 RenderWorkers::RenderWorkers(int32_t count) : capacity_(std::clamp(count, 1, kMaxRenderThreads)) {
   for (Job& job : jobs_) {
     job.shares.reset(new (std::nothrow) Share[size_t(capacity_)]);
-    if (!job.shares) capacity_ = 1;  // no room to share parts: render alone
+    job.blockShares.reset(new (std::nothrow) BlockShare[2 * size_t(capacity_)]);
+    if (!job.shares || !job.blockShares) capacity_ = 1;  // no room to share parts: render alone
   }
   // More threads than processors: a spinning worker would only take time from a busy one.
   spin_ = capacity_ <= processorCount();
@@ -112,18 +113,20 @@ void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context
     return;
   }
   startThreads(std::min(parts, capacity_));
-  const int32_t sharers = static_cast<int32_t>(threads_.size()) + 1;
+  // A job in blocks may have started one thread more than the workers a job may use.
+  const int32_t sharers = std::min(static_cast<int32_t>(threads_.size()) + 1, capacity_);
   if (sharers == 1) {
     for (int32_t part = 0; part < parts; ++part) call(context, part, 0);
     return;
   }
-  Job& job = publish(parts, sharers, call, context);
+  Job& job = publish(parts, sharers, sharers, false, call, context);
   const int32_t taken = takeParts(job, 0);
   if (taken > 0) job.done.fetch_add(taken, std::memory_order_acq_rel);
   awaitCondition([&job, parts] { return job.done.load(std::memory_order_acquire) == parts; });
 }
 
-RenderWorkers::Job& RenderWorkers::publish(int32_t parts, int32_t sharers, Trampoline call, const void* context) {
+RenderWorkers::Job& RenderWorkers::publish(int32_t parts, int32_t sharers, int32_t takers, bool inBlocks,
+                                           Trampoline call, const void* context) {
   const uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
   Job& job = jobs_[generation % 2];
   // The description two jobs back is rewritten only once no late worker still reads it.
@@ -132,7 +135,12 @@ RenderWorkers::Job& RenderWorkers::publish(int32_t parts, int32_t sharers, Tramp
   job.context = context;
   job.parts = parts;
   job.sharers = sharers;
-  for (int32_t worker = 0; worker < sharers; ++worker) {
+  job.takers = takers;
+  job.inBlocks = inBlocks;
+  job.released.store(0, std::memory_order_relaxed);
+  job.drained.store(-1, std::memory_order_relaxed);
+  job.closed.store(false, std::memory_order_relaxed);
+  for (int32_t worker = 0; worker < sharers && !inBlocks; ++worker) {
     Share& share = job.shares[size_t(worker)];
     share.next.store(static_cast<int32_t>(int64_t{parts} * worker / sharers), std::memory_order_relaxed);
     share.end = static_cast<int32_t>(int64_t{parts} * (worker + 1) / sharers);
@@ -160,7 +168,7 @@ void RenderWorkers::startOrderedParts(int32_t parts, Trampoline call, const void
   }
   // One share for all: every worker takes the next part in order. Threads still to be started
   // (at the first job of a render) join this job as they come, while the first ones work.
-  ordered_ = &publish(parts, 1, call, context);
+  ordered_ = &publish(parts, 1, capacity_, false, call, context);
   startThreads(capacity_, true);
 }
 
@@ -187,6 +195,66 @@ void RenderWorkers::finish() {
   ordered_ = nullptr;
 }
 
+bool RenderWorkers::startBlockParts(Trampoline call, const void* context) {
+  // The caller only releases and waits: every worker it may use gets a thread of its own.
+  startThreads(capacity_ + 1);
+  const int32_t threads = static_cast<int32_t>(threads_.size());
+  if (threads == 0) return false;
+  blocks_ = &publish(0, threads, threads + 1, true, call, context);
+  blocksReleased_ = 0;
+  return true;
+}
+
+void RenderWorkers::releaseBlock(int32_t firstPart, int32_t endPart) {
+  Job& job = *blocks_;
+  BlockShare* set = job.blockShares.get() + size_t(blocksReleased_ % 2) * size_t(job.sharers);
+  const int64_t parts = endPart - firstPart;
+  for (int32_t s = 0; s < job.sharers; ++s) {
+    const auto from = static_cast<uint64_t>(firstPart + parts * s / job.sharers);
+    const auto to = static_cast<uint64_t>(firstPart + parts * (s + 1) / job.sharers);
+    set[s].range.store(from | to << 32, std::memory_order_release);
+  }
+  job.released.store(++blocksReleased_, std::memory_order_seq_cst);
+  wakeSleepers();
+}
+
+int32_t RenderWorkers::drainedBlock() const { return blocks_->drained.load(std::memory_order_acquire); }
+
+void RenderWorkers::finishBlocks() {
+  blocks_->closed.store(true, std::memory_order_seq_cst);
+  wakeSleepers();
+  blocks_ = nullptr;
+}
+
+int32_t RenderWorkers::takeBlockParts(Job& job, int32_t worker) {
+  const int32_t sharers = job.sharers, own = (worker - 1) % sharers;
+  int32_t taken = 0;
+  auto takeAll = [&](BlockShare& share) {
+    uint64_t range = share.range.load(std::memory_order_acquire);
+    while (static_cast<uint32_t>(range) < static_cast<uint32_t>(range >> 32)) {
+      if (!share.range.compare_exchange_weak(range, range + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+        continue;
+      job.call(job.context, static_cast<int32_t>(static_cast<uint32_t>(range)), worker);
+      ++taken;
+      range = share.range.load(std::memory_order_acquire);
+    }
+  };
+  for (int32_t block = 0;; ++block) {
+    awaitCondition([&job, block] {
+      return job.released.load(std::memory_order_acquire) > block || job.closed.load(std::memory_order_acquire);
+    });
+    if (job.released.load(std::memory_order_acquire) <= block) return taken;
+    BlockShare* set = job.blockShares.get() + size_t(block % 2) * size_t(sharers);
+    takeAll(set[own]);
+    // The first worker through its own share tells the caller to ready the next block.
+    int32_t drained = job.drained.load(std::memory_order_relaxed);
+    while (drained < block && !job.drained.compare_exchange_weak(drained, block, std::memory_order_acq_rel)) {
+    }
+    if (drained < block) wakeSleepers();
+    for (int32_t k = 1; k < sharers; ++k) takeAll(set[(own + k) % sharers]);
+  }
+}
+
 void RenderWorkers::workerLoop(int32_t worker, uint32_t seen) {
   for (;;) {
     awaitCondition([this, seen] { return generation_.load(std::memory_order_acquire) != seen; });
@@ -196,8 +264,8 @@ void RenderWorkers::workerLoop(int32_t worker, uint32_t seen) {
     job.readers.fetch_add(1, std::memory_order_seq_cst);
     // Still the newest job: its description stays as it is while this worker is counted. A
     // newer one may already be rewriting the other's, so a late worker only looks again.
-    if (generation_.load(std::memory_order_seq_cst) == seen) {
-      const int32_t taken = takeParts(job, worker);
+    if (worker < job.takers && generation_.load(std::memory_order_seq_cst) == seen) {
+      const int32_t taken = job.inBlocks ? takeBlockParts(job, worker) : takeParts(job, worker);
       if (taken > 0 && job.done.fetch_add(taken, std::memory_order_acq_rel) + taken == job.parts) wakeSleepers();
     }
     job.readers.fetch_sub(1, std::memory_order_release);

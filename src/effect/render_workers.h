@@ -60,6 +60,24 @@ class RenderWorkers {
   }
   void wake() { wakeSleepers(); }
 
+  // A job in blocks: the calling thread releases the parts of one block after another with
+  // releaseBlock (in order, each block's parts numbered on from the last one's) while count()
+  // threads, workers 1 .. count(), take them; the caller itself only releases and waits, so
+  // that it is free at once when a block is to be released. Each worker takes the parts of
+  // its own share of a block, then helps with the others. The caller must not release a block
+  // before every part of the block two before it is done, so that the shares of two blocks
+  // are in use at a time. False when no thread could be started: the job did not begin.
+  // finishBlocks ends the job; every part released must be done by then.
+  template <typename Job>
+  bool startBlocks(const Job& job) {
+    return startBlockParts(trampoline<Job>(), &job);
+  }
+  void releaseBlock(int32_t firstPart, int32_t endPart);
+  // The last block in which some worker has taken every part of its own share (-1: none yet):
+  // the block's end is near, the time to ready the next one.
+  int32_t drainedBlock() const;
+  void finishBlocks();
+
  private:
   using Trampoline = void (*)(const void*, int32_t, int32_t) noexcept;
 
@@ -76,6 +94,12 @@ class RenderWorkers {
     std::atomic<int32_t> next{0};
     int32_t end = 0;
   };
+  // The same for a job in blocks: next and end in one word (next | end << 32), so that a worker
+  // still looking at a share that is being refilled for a later block takes either nothing or
+  // one of the later block's parts, never a part twice.
+  struct alignas(64) BlockShare {
+    std::atomic<uint64_t> range{0};
+  };
   // A job's description. Two take turns, by the parity of the generation: a worker that wakes
   // late may still read the one before, which is rewritten only once no worker reads it.
   struct Job {
@@ -83,13 +107,22 @@ class RenderWorkers {
     const void* context = nullptr;
     int32_t parts = 0;
     int32_t sharers = 1;  // the workers its parts were shared among
+    int32_t takers = 1;   // the workers that take part: those numbered below this
+    bool inBlocks = false;
     std::unique_ptr<Share[]> shares;
+    std::unique_ptr<BlockShare[]> blockShares;  // two sets of sharers shares, by block parity
     alignas(64) std::atomic<int32_t> readers{0};  // workers looking at this description
     alignas(64) std::atomic<int32_t> done{0};     // parts finished
+    // A job in blocks: blocks released, the last drained one, and whether it has ended.
+    alignas(64) std::atomic<int32_t> released{0};
+    std::atomic<int32_t> drained{-1};
+    std::atomic<bool> closed{false};
   };
 
   void runParts(int32_t parts, Trampoline call, const void* context);
-  Job& publish(int32_t parts, int32_t sharers, Trampoline call, const void* context);
+  Job& publish(int32_t parts, int32_t sharers, int32_t takers, bool inBlocks, Trampoline call, const void* context);
+  bool startBlockParts(Trampoline call, const void* context);
+  int32_t takeBlockParts(Job& job, int32_t worker);
   void startOrderedParts(int32_t parts, Trampoline call, const void* context);
   void awaitTest(bool (*test)(const void*), const void* context);
   void startThreads(int32_t wanted, bool joinCurrentJob = false);
@@ -113,6 +146,8 @@ class RenderWorkers {
   alignas(64) std::atomic<uint32_t> generation_{0};
   std::atomic<bool> stopping_{false};
   Job* ordered_ = nullptr;  // the ordered job between its start and finish
+  Job* blocks_ = nullptr;   // the job in blocks between its start and finish
+  int32_t blocksReleased_ = 0;
   int32_t orderedByCaller_ = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "effect/tone_table.h"
 
-#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #include "effect/tone_step.h"
@@ -23,7 +23,10 @@ bool ToneTable::prepare(int32_t depth, int32_t lineMode, double scale) {
   depth_ = depth;
   lineMode_ = mode;
   scale_ = scale;
-  if (valid_) std::fill_n(entries_.get(), kEntries, kUnset);
+  // Every byte of kUnset is 0xFF, so one memset: a sanitizer build checks it as one range
+  // instead of entry by entry.
+  static_assert(kUnset == 0xFFFF);
+  if (valid_) std::memset(entries_.get(), 0xFF, kEntries * sizeof(uint16_t));
   return valid_;
 }
 

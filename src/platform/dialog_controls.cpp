@@ -22,6 +22,17 @@ int32_t addListEntry(WindowHandle dialog, int32_t id, const char* text) {
   return answer(sendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, textParameter(text != nullptr ? text : "")));
 }
 
+int32_t insertListEntry(WindowHandle dialog, int32_t id, int32_t index, const char* text) {
+  if (dialogItem(dialog, id) == nullptr) return CB_ERR;
+  return answer(sendDlgItemMessage(dialog, id, CB_INSERTSTRING, static_cast<WParam>(index),
+                                   textParameter(text != nullptr ? text : "")));
+}
+
+int32_t deleteListEntry(WindowHandle dialog, int32_t id, int32_t index) {
+  if (dialogItem(dialog, id) == nullptr) return CB_ERR;
+  return answer(sendDlgItemMessage(dialog, id, CB_DELETESTRING, static_cast<WParam>(index), 0));
+}
+
 int32_t listEntryCount(WindowHandle dialog, int32_t id) {
   if (dialogItem(dialog, id) == nullptr) return 0;
   return answer(sendDlgItemMessage(dialog, id, CB_GETCOUNT, 0, 0));

@@ -33,16 +33,19 @@ inline constexpr std::uint32_t WM_GETTEXT = 0x000D;
 inline constexpr std::uint32_t WM_GETTEXTLENGTH = 0x000E;
 // Messages of a combo box, and its answer for "no such entry".
 inline constexpr std::uint32_t CB_ADDSTRING = 0x0143;
+inline constexpr std::uint32_t CB_DELETESTRING = 0x0144;
 inline constexpr std::uint32_t CB_GETCOUNT = 0x0146;
 inline constexpr std::uint32_t CB_GETCURSEL = 0x0147;
 inline constexpr std::uint32_t CB_GETLBTEXT = 0x0148;
 inline constexpr std::uint32_t CB_GETLBTEXTLEN = 0x0149;
+inline constexpr std::uint32_t CB_INSERTSTRING = 0x014A;
 inline constexpr std::uint32_t CB_RESETCONTENT = 0x014B;
 inline constexpr std::uint32_t CB_SETCURSEL = 0x014E;
 inline constexpr std::uint32_t CB_FINDSTRINGEXACT = 0x0158;
 inline constexpr int32_t CB_ERR = -1;
 // Notification codes in the high word of WM_COMMAND's wParam.
 inline constexpr std::uint16_t CBN_SELCHANGE = 1;
+inline constexpr std::uint16_t CBN_SELENDCANCEL = 10;  // the list closed without a choice
 inline constexpr std::uint16_t BN_CLICKED = 0;
 // A push button clicked as if by the mouse.
 inline constexpr std::uint32_t BM_CLICK = 0x00F5;
@@ -66,6 +69,10 @@ LParam sendDlgItemMessage(WindowHandle dialog, int32_t id, std::uint32_t message
 void resetList(WindowHandle dialog, int32_t id);
 // Appends an entry (the lists of this system are not sorted); its index, or CB_ERR.
 int32_t addListEntry(WindowHandle dialog, int32_t id, const char* text);
+// Inserts an entry before entry `index` (-1: at the end); its index, or CB_ERR.
+int32_t insertListEntry(WindowHandle dialog, int32_t id, int32_t index, const char* text);
+// Removes entry `index`; the number of entries left, or CB_ERR for no such entry.
+int32_t deleteListEntry(WindowHandle dialog, int32_t id, int32_t index);
 int32_t listEntryCount(WindowHandle dialog, int32_t id);
 // The selected index, CB_ERR (-1) when nothing is selected.
 int32_t listSelection(WindowHandle dialog, int32_t id);

@@ -109,11 +109,12 @@ class CliFiles : public ::testing::Test {
     const std::string text = "this is not a picture\n";
     testing::writeBytes(folder / "text.png", {text.begin(), text.end()});
     testing::writeBytes(folder / "empty.png", {});
-    testing::writeJpegFixture(folder / "cmyk.jpg", {.width = 8,
-                                                    .height = 8,
-                                                    .components = 4,
-                                                    .colourSpace = 4 /* JCS_CMYK */,
-                                                    .samples = std::vector<uint8_t>(256, 40)});
+    testing::writeTiffFixture(folder / "cmyk4.tif", {.width = 2,
+                                                     .height = 2,
+                                                     .bits = 4,
+                                                     .samplesPerPixel = 4,
+                                                     .photometric = 5 /* PHOTOMETRIC_SEPARATED */,
+                                                     .samples = std::vector<uint16_t>(16, 3)});
     writeImageFile(folder / "small-mask.png", greyImage(20, 10, [](int32_t, int32_t) { return uint8_t(255); }));
     writeImageFile(folder / "colour-mask.png", makePicture(40, 30));
     std::filesystem::create_directory(folder.path() / "sub");
@@ -150,7 +151,7 @@ TEST_F(CliFiles, FailuresSayWhatIsWrongInOneLineAndLeaveNoFile) {
       {"text file named .png",
        {"apply", "{d}/text.png", "{d}/out.png"},
        1,
-       "'{d}/text.png': not a PNG, JPEG or TIFF image"},
+       "'{d}/text.png': not a PNG, JPEG, TIFF or WebP image"},
       {"empty file", {"apply", "{d}/empty.png", "{d}/out.png"}, 1, "'{d}/empty.png': the file is empty"},
       {"PNG cut in half", {"apply", "{d}/half.png", "{d}/out.png"}, 1, "'{d}/half.png': the PNG file is truncated"},
       {"PNG without its end",
@@ -187,7 +188,10 @@ TEST_F(CliFiles, FailuresSayWhatIsWrongInOneLineAndLeaveNoFile) {
        {"apply", "{d}/many-pixels.png", "{d}/out.png", "--max-megapixels", "20"},
        1,
        "'{d}/many-pixels.png': the image is 6000 x 5000 pixels, more than 20 megapixels (--max-megapixels)"},
-      {"CMYK JPEG", {"apply", "{d}/cmyk.jpg", "{d}/out.png"}, 1, "'{d}/cmyk.jpg': CMYK JPEG images are not supported"},
+      {"4-bit CMYK TIFF",
+       {"apply", "{d}/cmyk4.tif", "{d}/out.png"},
+       1,
+       "'{d}/cmyk4.tif': 4-bit CMYK TIFF images are not supported"},
       {"unknown preset",
        {"apply", "{d}/in.png", "{d}/out.png", "--preset", "Neon Lights"},
        2,

@@ -80,6 +80,8 @@ void writePngFixture(const std::string& path, const PngFixture& fixture) {
       png_set_tRNS(png, info, fixture.paletteAlpha.data(), int(fixture.paletteAlpha.size()), nullptr);
     if (!fixture.iccProfile.empty())
       png_set_iCCP(png, info, "test", 0, fixture.iccProfile.data(), png_uint_32(fixture.iccProfile.size()));
+    if (!fixture.exif.empty())
+      png_set_eXIf_1(png, info, png_uint_32(fixture.exif.size()), const_cast<png_bytep>(fixture.exif.data()));
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -99,6 +101,7 @@ void writeTiffFixture(const std::string& path, const TiffFixture& f) {
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, f.photometric);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, f.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, f.compression);
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, f.orientation);
   if (f.extraSample != 0xffff) {
     const uint16_t extra[] = {f.extraSample};
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
@@ -170,6 +173,9 @@ void writeJpegFixture(const std::string& path, const JpegFixture& f) {
   codec.err = jpeg_std_error(&errors);
   errors.error_exit = onJpegError;
   codec.client_data = &jump;
+  std::vector<uint8_t> exifSegment(6 + f.exif.size(), 0);
+  std::copy_n("Exif", 4, exifSegment.begin());
+  std::copy(f.exif.begin(), f.exif.end(), exifSegment.begin() + 6);
   const bool ok = guardedJpeg(jump, [&] {
     jpeg_create_compress(&codec);
     jpeg_stdio_dest(&codec, file);
@@ -179,7 +185,10 @@ void writeJpegFixture(const std::string& path, const JpegFixture& f) {
     codec.in_color_space = J_COLOR_SPACE(f.colourSpace);
     jpeg_set_defaults(&codec);
     jpeg_set_quality(&codec, 95, TRUE);
+    if (f.fileColourSpace >= 0) jpeg_set_colorspace(&codec, J_COLOR_SPACE(f.fileColourSpace));
+    if (!f.adobeMarker) codec.write_Adobe_marker = FALSE;
     jpeg_start_compress(&codec, TRUE);
+    if (!f.exif.empty()) jpeg_write_marker(&codec, JPEG_APP0 + 1, exifSegment.data(), unsigned(exifSegment.size()));
     if (!f.iccProfile.empty()) jpeg_write_icc_profile(&codec, f.iccProfile.data(), unsigned(f.iccProfile.size()));
     while (codec.next_scanline < codec.image_height) {
       JSAMPROW row = const_cast<JSAMPROW>(&f.samples[size_t(codec.next_scanline) * f.width * f.components]);

@@ -17,6 +17,7 @@ struct PngFixture {
   std::vector<uint8_t> palette{};       // RGB triples
   std::vector<uint8_t> paletteAlpha{};  // tRNS for palette entries
   std::vector<uint8_t> iccProfile{};
+  std::vector<uint8_t> exif{};  // an eXIf chunk's data
 };
 void writePngFixture(const std::string& path, const PngFixture& fixture);
 
@@ -30,6 +31,7 @@ struct TiffFixture {
   std::vector<uint16_t> samples{};    // interleaved samples, one value each
   std::vector<uint16_t> colourMap{};  // 3 x 2^bits entries for palette images
   std::vector<uint8_t> iccProfile{};
+  uint16_t orientation = 1;  // ORIENTATION_*
 };
 void writeTiffFixture(const std::string& path, const TiffFixture& fixture);
 
@@ -39,6 +41,9 @@ struct JpegFixture {
   int colourSpace = 2;  // J_COLOR_SPACE of the input samples (JCS_RGB)
   std::vector<uint8_t> samples{};
   std::vector<uint8_t> iccProfile{};
+  std::vector<uint8_t> exif{};  // an APP1 segment's EXIF data, after its "Exif\0\0"
+  int fileColourSpace = -1;     // J_COLOR_SPACE the file stores (JCS_YCCK); -1: libjpeg's choice
+  bool adobeMarker = true;      // for CMYK and YCCK: false leaves out the marker libjpeg writes
 };
 void writeJpegFixture(const std::string& path, const JpegFixture& fixture);
 

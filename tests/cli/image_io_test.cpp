@@ -312,9 +312,14 @@ TEST(TiffReading, UnsupportedKindsAreNamed) {
     const char* message;
   };
   const Case cases[] = {
-      {"cmyk",
-       {.width = 1, .height = 1, .samplesPerPixel = 4, .photometric = PHOTOMETRIC_SEPARATED, .samples = {1, 2, 3, 4}},
-       "CMYK TIFF images are not supported"},
+      {"4-bit cmyk",
+       {.width = 1,
+        .height = 1,
+        .bits = 4,
+        .samplesPerPixel = 4,
+        .photometric = PHOTOMETRIC_SEPARATED,
+        .samples = {1, 2, 3, 4}},
+       "4-bit CMYK TIFF images are not supported"},
       {"4-bit rgb",
        {.width = 1, .height = 1, .bits = 4, .samples = {1, 2, 3}},
        "4-bit RGB TIFF images are not supported"},
@@ -327,7 +332,7 @@ TEST(TiffReading, UnsupportedKindsAreNamed) {
   }
 }
 
-TEST(JpegReading, GreyBecomesRgbAndCmykIsRefused) {
+TEST(JpegReading, GreyBecomesRgb) {
   TempFolder folder;
   testing::writeJpegFixture(folder / "grey.jpg", {.width = 8,
                                                   .height = 8,
@@ -338,13 +343,6 @@ TEST(JpegReading, GreyBecomesRgbAndCmykIsRefused) {
   EXPECT_EQ(grey.channels, 3);
   EXPECT_TRUE(isGrey(grey));
   EXPECT_NEAR(grey.pixels[0], 90, 1);
-
-  testing::writeJpegFixture(
-      folder / "cmyk.jpg",
-      {.width = 8, .height = 8, .components = 4, .colourSpace = JCS_CMYK, .samples = std::vector<uint8_t>(256, 40)});
-  const ImageResult<Image> cmyk = readImageFile(folder / "cmyk.jpg");
-  ASSERT_FALSE(cmyk.ok());
-  EXPECT_NE(cmyk.error().message.find("CMYK JPEG images are not supported"), std::string::npos);
 }
 
 // The file appears whole or not at all, and a failed write leaves an existing file alone.

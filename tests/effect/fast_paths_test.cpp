@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "effect/blur_pass.h"
 #include "effect/byte_colour.h"
 #include "effect/colour.h"
+#include "effect/colour_vector_loops.h"
 #include "effect/render_workers.h"
 #include "effect/tone_step.h"
 #include "effect/tone_table.h"
@@ -94,6 +96,55 @@ TEST(ByteColour, BoostSaturationWithToHsvBytesEqualsBoostSaturation) {
     boostSaturation(er, eg, eb, m, k, o);
     boostSaturation<toHsvBytes>(fr, fg, fb, m, k, o);
     ASSERT_TRUE(er == fr && eg == fg && eb == fb) << r << "," << g << "," << b << " m " << m << " o " << o;
+  }
+}
+
+// Random channels, details across their whole range (765 x 127 / 30 either way, and 0), every
+// colorize share a field gives, and the edges: black, white, grey, single channels.
+ColourLanes randomLanes(uint32_t& seed, int32_t details[kColourLanes]) {
+  ColourLanes lanes;
+  for (int32_t j = 0; j < kColourLanes; ++j) {
+    const uint32_t kind = nextRandom(seed) % 8;
+    auto channel = [&] { return kind == 0 ? 0 : kind == 1 ? 255 : static_cast<int32_t>(nextRandom(seed) % 256); };
+    lanes.red[j] = channel();
+    lanes.green[j] = kind == 2 ? lanes.red[j] : channel();
+    lanes.blue[j] = kind == 2 ? lanes.red[j] : channel();
+    details[j] = kind == 3 ? 0 : static_cast<int32_t>(nextRandom(seed) % 6477) - 3238;
+  }
+  return lanes;
+}
+
+TEST(ColourVectorLoops, EveryLevelEqualsTheColourFunctionsOnEveryLane) {
+  for (SimdLevel level : runnableSimdLevels()) {
+    const ColourVectorLoops& loops = colourVectorLoops(level);
+    uint32_t seed = 11;
+    for (int i = 0; i < 100000; ++i) {
+      int32_t details[kColourLanes];
+      const ColourLanes in = randomLanes(seed, details);
+      const int32_t share = static_cast<int32_t>(nextRandom(seed) % 16) * 100 / 4;
+      const int32_t saturationField = static_cast<int32_t>(nextRandom(seed) % 128);
+      ColourLanes boosted = in, resaturated = in;
+      loops.boostedDetail(boosted, details, share);
+      loops.resaturate(resaturated, saturationField);
+      for (int32_t j = 0; j < kColourLanes; ++j) {
+        int32_t r = in.red[j], g = in.green[j], b = in.blue[j];
+        const int32_t m = details[j];
+        boostSaturation(r, g, b, m, 75, share);
+        r = std::clamp(r + m, 0, 255), g = std::clamp(g + m, 0, 255), b = std::clamp(b + m, 0, 255);
+        boostSaturation(r, g, b, m, 5, share);
+        const std::string where = "level " + std::to_string(static_cast<int>(level)) + " channels " +
+                                  std::to_string(in.red[j]) + "," + std::to_string(in.green[j]) + "," +
+                                  std::to_string(in.blue[j]);
+        ASSERT_TRUE(boosted.red[j] == r && boosted.green[j] == g && boosted.blue[j] == b)
+            << where << " m " << m << " share " << share;
+        r = in.red[j], g = in.green[j], b = in.blue[j];
+        const Hsv hsv = toHsv(r, g, b);
+        fromHsv(hsv.hue, hsv.saturation * saturationField / 50, hsv.value, r, g, b);
+        ASSERT_TRUE(resaturated.red[j] == std::clamp(r, 0, 255) && resaturated.green[j] == std::clamp(g, 0, 255) &&
+                    resaturated.blue[j] == std::clamp(b, 0, 255))
+            << where << " saturation " << saturationField;
+      }
+    }
   }
 }
 
@@ -184,6 +235,54 @@ TEST(RenderWorkers, ManyJobsInARowWithMoreThreadsThanProcessors) {
   int64_t total = 0;
   for (int64_t sum : sums) total += sum;
   EXPECT_EQ(total, expected);
+}
+
+// A job in blocks as a pass runs it: each block released once the one two before it is done,
+// sometimes ended after a few blocks as a stopped render ends it, with plain jobs in between.
+TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
+  const int32_t processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  for (int32_t count : {2, 3, processors, 2 * processors + 1}) {
+    RenderWorkers workers(count);
+    for (int32_t round = 0; round < 60; ++round) {
+      const int32_t blocks = 1 + round % 9, partsPerBlock = 1 + (round * 7) % (3 * count);
+      const int32_t released = round % 4 == 3 ? 1 + round % blocks : blocks;  // the rest stay back
+      const int32_t parts = blocks * partsPerBlock;
+      std::vector<std::atomic<int>> runs(static_cast<size_t>(parts)), busy(static_cast<size_t>(count) + 1);
+      std::vector<std::atomic<int>> done(static_cast<size_t>(blocks));
+      std::atomic<bool> badWorker{false}, shared{false};
+      auto job = [&](int32_t part, int32_t worker) noexcept {
+        if (worker < 1 || worker > count) {
+          badWorker = true;
+          return;
+        }
+        if (busy[size_t(worker)]++ != 0) shared = true;
+        ++runs[size_t(part)];
+        --busy[size_t(worker)];
+        ++done[size_t(part / partsPerBlock)];
+        workers.wake();
+      };
+      auto blockDone = [&](int32_t block) { return done[size_t(block)].load() == partsPerBlock; };
+      ASSERT_TRUE(workers.startBlocks(job));
+      for (int32_t block = 0; block < released; ++block) {
+        if (block >= 2) workers.await([&] { return blockDone(block - 2); });
+        workers.releaseBlock(block * partsPerBlock, (block + 1) * partsPerBlock);
+      }
+      workers.await([&] {
+        for (int32_t block = 0; block < released; ++block)
+          if (!blockDone(block)) return false;
+        return true;
+      });
+      workers.finishBlocks();
+      for (int32_t part = 0; part < parts; ++part)
+        ASSERT_EQ(runs[size_t(part)].load(), part < released * partsPerBlock ? 1 : 0) << count << " " << round;
+      EXPECT_FALSE(badWorker);
+      EXPECT_FALSE(shared);
+      // A plain job on the same threads still numbers its workers below count().
+      std::atomic<bool> outside{false};
+      workers.run(2 * count, [&](int32_t, int32_t worker) noexcept { outside = outside || worker >= count; });
+      EXPECT_FALSE(outside);
+    }
+  }
 }
 
 TEST(RenderWorkers, ThreadCountZeroMeansOnePerProcessor) {

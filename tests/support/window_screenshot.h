@@ -24,27 +24,45 @@ struct Screenshot {
   }
 };
 
-inline Screenshot screenshotOf(HWND window) {
+// The rectangle of `source` at (x, y), width by height.
+inline Screenshot captureArea(HDC source, int x, int y, int width, int height) {
   Screenshot shot;
-  RECT client{};
-  GetClientRect(window, &client);
-  shot.width = client.right;
-  shot.height = client.bottom;
-  HDC screen = GetDC(window);
-  HDC memory = CreateCompatibleDC(screen);
+  shot.width = width;
+  shot.height = height;
+  HDC memory = CreateCompatibleDC(source);
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, shot.width, shot.height, screen, 0, 0, SRCCOPY);
+  BitBlt(memory, 0, 0, shot.width, shot.height, source, x, y, SRCCOPY);
   GdiFlush();
   const auto* pixels = static_cast<const std::uint32_t*>(bits);
   shot.bgrx.assign(pixels, pixels + static_cast<std::size_t>(shot.width) * shot.height);
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
+  return shot;
+}
+
+inline Screenshot screenshotOf(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  HDC screen = GetDC(window);
+  Screenshot shot = captureArea(screen, 0, 0, client.right, client.bottom);
   ReleaseDC(window, screen);
+  return shot;
+}
+
+// The same read from the screen at the window's place: also for a window of another process.
+inline Screenshot screenshotFromScreen(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  HDC screen = GetDC(nullptr);
+  Screenshot shot = captureArea(screen, origin.x, origin.y, client.right, client.bottom);
+  ReleaseDC(nullptr, screen);
   return shot;
 }
 

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "image_io/cmyk_conversion.h"
+#include "image_io/exif_orientation.h"
 #include "image_io/stdio_file.h"
 
 namespace lumendrift {
@@ -79,12 +82,22 @@ ImageError readError(const std::string& path, const JpegErrors& errors) {
   return fileError(path, std::string("cannot decode the JPEG file (") + errors.message + ")");
 }
 
-// Coefficients take 2 bytes a sample, at most 3 samples a pixel without subsampling, plus
-// what the decoder needs for its tables and rows.
+// Coefficients take 2 bytes a sample, at most 4 samples a pixel (CMYK) without subsampling,
+// plus what the decoder needs for its tables and rows.
 long maxDecoderMemory(const ImageLimits& limits) {
-  constexpr int64_t kBytesPerPixel = 6;
+  constexpr int64_t kBytesPerPixel = 8;
   constexpr int64_t kWorkingBytes = int64_t{64} << 20;
   return long(std::min<int64_t>(limits.maxPixels, int64_t{1} << 40) * kBytesPerPixel + kWorkingBytes);
+}
+
+// The orientation in the first EXIF segment among the saved APP1 markers.
+Orientation savedOrientation(const jpeg_decompress_struct& codec) {
+  for (jpeg_saved_marker_ptr marker = codec.marker_list; marker != nullptr; marker = marker->next)
+    if (marker->marker == JPEG_APP0 + 1) {
+      const Orientation orientation = exifSegmentOrientation(marker->data, marker->data_length);
+      if (orientation != kUpright) return orientation;
+    }
+  return kUpright;
 }
 
 }  // namespace
@@ -107,13 +120,16 @@ ImageResult<Image> readJpeg(const std::string& path, const ImageLimits& limits) 
         // what the largest accepted picture needs.
         codec.mem->max_memory_to_use = maxDecoderMemory(limits);
         jpeg_stdio_src(&codec, file.get());
-        jpeg_save_markers(&codec, JPEG_APP0 + 2, 0xFFFF);
+        jpeg_save_markers(&codec, JPEG_APP0 + 1, 0xFFFF);  // EXIF
+        jpeg_save_markers(&codec, JPEG_APP0 + 2, 0xFFFF);  // ICC profile
         jpeg_read_header(&codec, TRUE);
         if (!jpeg_read_icc_profile(&codec, &profileData, &profileLength)) profileData = nullptr;
       }))
     return readError(path, errors);
   std::vector<uint8_t> profile(profileData, profileData + (profileData ? profileLength : 0));
   std::free(profileData);
+  // The saved markers go with the decoder's image memory when the decoding finishes.
+  const Orientation orientation = savedOrientation(codec);
 
   switch (codec.jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -125,7 +141,9 @@ ImageResult<Image> readJpeg(const std::string& path, const ImageLimits& limits) 
       break;
     case JCS_CMYK:
     case JCS_YCCK:
-      return fileError(path, "CMYK JPEG images are not supported");
+      // libjpeg turns YCCK into CMYK itself.
+      codec.out_color_space = JCS_CMYK;
+      break;
     default:
       return fileError(path, "this JPEG colour space is not supported");
   }
@@ -133,22 +151,30 @@ ImageResult<Image> readJpeg(const std::string& path, const ImageLimits& limits) 
   ImageResult<Image> allocated = allocateImage(path, codec.image_width, codec.image_height, 3, limits);
   if (!allocated.ok()) return allocated;
   Image& image = allocated.value();
-  image.iccProfile = std::move(profile);
   const bool grey = codec.out_color_space == JCS_GRAYSCALE;
+  const bool cmyk = codec.out_color_space == JCS_CMYK;
   PixelBuffer greyRow(grey ? size_t(image.width) : 0);
+  PixelBuffer cmykRow(cmyk ? size_t(image.width) * 4 : 0);
+  // Adobe's applications write CMYK JPEGs with their marker and inverted samples, and readers
+  // have come to take the marker to mean that.
+  std::optional<CmykToRgb> toRgb;
+  if (cmyk) toRgb.emplace(profile, codec.saw_Adobe_marker != 0);
+  image.iccProfile = cmyk ? srgbProfileBytes() : std::move(profile);
 
   if (!guarded(errors, [&] {
         jpeg_start_decompress(&codec);
         while (codec.output_scanline < codec.output_height) {
           uint8_t* row = &image.pixels[size_t(codec.output_scanline) * image.rowBytes()];
-          JSAMPROW target = grey ? greyRow.data() : row;
+          JSAMPROW target = grey ? greyRow.data() : cmyk ? cmykRow.data() : row;
           jpeg_read_scanlines(&codec, &target, 1);
           if (grey)
             for (size_t x = 0; x < greyRow.size(); ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = greyRow[x];
+          if (cmyk) toRgb->convert(cmykRow.data(), row, size_t(image.width), 3);
         }
         jpeg_finish_decompress(&codec);
       }))
     return readError(path, errors);
+  orientUpright(image, orientation);
   return allocated;
 }
 

@@ -1,5 +1,6 @@
 // JPEG files through libjpeg-turbo: grey and colour (YCbCr or RGB) JPEGs are read as 8-bit
-// RGB; written as 8-bit RGB, any alpha dropped. The ICC profile travels in APP2 markers.
+// RGB, CMYK and YCCK ones converted to sRGB, all turned upright by their EXIF orientation;
+// written as 8-bit RGB, any alpha dropped. The ICC profile travels in APP2 markers.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "image_io/exif_orientation.h"
 #include "image_io/stdio_file.h"
 
 namespace lumendrift {
@@ -158,13 +159,17 @@ ImageResult<Image> readPng(const std::string& path, const ImageLimits& limits) {
   } else {
     for (png_uint_32 y = 0; y < height; ++y) rows[y] = &image.pixels[size_t(y) * image.rowBytes()];
   }
-  // Reading up to the end chunk also catches a file cut off after its pixel data.
+  // Reading up to the end chunk also catches a file cut off after its pixel data, and finds an
+  // eXIf chunk placed after it.
   if (!guarded(png, [&] {
         png_read_image(png, rows.data());
-        png_read_end(png, nullptr);
+        png_read_end(png, info);
       }))
     return readError(path, context);
   if (bitDepth == 16) reduceRows(wide, image);
+  png_bytep exif = nullptr;
+  png_uint_32 exifLength = 0;
+  if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif) orientUpright(image, exifOrientation(exif, exifLength));
   return allocated;
 }
 

@@ -12,6 +12,8 @@ namespace lumendrift {
 ImageResult<Image> readPng(const std::string& path, const ImageLimits& limits = {});
 
 // Writes to the open descriptor `fd`, which stays open; `path` only names the file in errors.
+// On one thread, with libpng's default filters and compression: for tools built without the
+// rest of image_io, and the yardstick the faster writer (png_parallel_writer.h) is held to.
 ImageStatus writePng(int fd, const Image& image, const std::string& path);
 
 }  // namespace lumendrift

@@ -7,31 +7,14 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+#include "image_io/cmyk_conversion.h"
+#include "image_io/exif_orientation.h"
+#include "image_io/tiff_messages.h"
 
 namespace lumendrift {
 namespace {
-
-// libtiff returns error codes and reports the reason through a handler; this one keeps the
-// first message of each file (later ones tend to be consequences of it).
-struct TiffMessages {
-  char first[256] = "";
-};
-
-int onTiffError(TIFF*, void* userData, const char*, const char* format, va_list arguments) {
-  auto* messages = static_cast<TiffMessages*>(userData);
-  if (messages->first[0] == '\0') std::vsnprintf(messages->first, sizeof messages->first, format, arguments);
-  return 1;
-}
-
-// Unknown tags and the like: the picture is still read.
-int onTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct TiffHandle {
-  TIFF* tiff = nullptr;
-  ~TiffHandle() {
-    if (tiff) TIFFClose(tiff);
-  }
-};
 
 // The most one buffer of libtiff's may take: a strip or tile of the largest accepted image, in
 // up to four 16-bit samples a pixel, and room for the directory and its tables.
@@ -65,7 +48,7 @@ ImageError unsupported(const std::string& path, const std::string& what) {
 struct TiffLayout {
   uint32_t width = 0, height = 0;
   uint16_t bits = 1, samplesPerPixel = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
-  int colourSamples = 1;    // 1 (grey, palette) or 3 (RGB)
+  int colourSamples = 1;    // 1 (grey, palette), 3 (RGB) or 4 (CMYK)
   bool alpha = false;       // the sample after the colour is alpha
   bool associated = false;  // ... premultiplied with the colour
   uint16_t* palette[3] = {};
@@ -112,8 +95,14 @@ std::optional<ImageError> describe(TIFF* tiff, const std::string& path, const Im
       if (layout.bits != 8 && layout.bits != 16) return unsupported(path, std::to_string(layout.bits) + "-bit RGB");
       layout.colourSamples = 3;
       break;
-    case PHOTOMETRIC_SEPARATED:
-      return unsupported(path, "CMYK");
+    case PHOTOMETRIC_SEPARATED: {
+      uint16_t inks = INKSET_CMYK;
+      TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inks);
+      if (inks != INKSET_CMYK) return unsupported(path, "separated non-CMYK");
+      if (layout.bits != 8 && layout.bits != 16) return unsupported(path, std::to_string(layout.bits) + "-bit CMYK");
+      layout.colourSamples = 4;
+      break;
+    }
     default:
       return fileError(path, "the TIFF colour model " + std::to_string(layout.photometric) + " is not supported");
   }
@@ -215,12 +204,18 @@ class SampleReader {
   size_t rowBytes_;
 };
 
-void interpret(const TiffLayout& layout, const PixelBuffer& samples, Image& image) {
+// CMYK pixels go through `toRgb` a row at a time.
+void interpret(const TiffLayout& layout, const PixelBuffer& samples, const CmykToRgb* toRgb, Image& image) {
   const SampleReader reader(layout, samples);
+  PixelBuffer cmykRow(toRgb ? size_t(layout.width) * 4 : 0);
   for (uint32_t y = 0; y < layout.height; ++y) {
-    uint8_t* out = &image.pixels[size_t(y) * image.rowBytes()];
+    uint8_t* const rowStart = &image.pixels[size_t(y) * image.rowBytes()];
+    uint8_t* out = rowStart;
     for (uint32_t x = 0; x < layout.width; ++x, out += image.channels) {
-      if (layout.photometric == PHOTOMETRIC_PALETTE) {
+      uint8_t* const ink = toRgb ? &cmykRow[4 * size_t(x)] : nullptr;
+      if (ink) {
+        for (int c = 0; c < 4; ++c) ink[c] = scaleSample(reader.at(x, y, c), layout.bits);
+      } else if (layout.photometric == PHOTOMETRIC_PALETTE) {
         const uint32_t index = reader.at(x, y, 0);
         for (int c = 0; c < 3; ++c) out[c] = reduce16(layout.palette[c][index]);
       } else if (layout.colourSamples == 1) {
@@ -233,9 +228,12 @@ void interpret(const TiffLayout& layout, const PixelBuffer& samples, Image& imag
       if (!layout.alpha) continue;
       const uint8_t alpha = scaleSample(reader.at(x, y, layout.colourSamples), layout.bits);
       out[3] = alpha;
-      if (layout.associated)
-        for (int c = 0; c < 3; ++c) out[c] = alpha ? uint8_t(std::min(255, (out[c] * 255 + alpha / 2) / alpha)) : 0;
+      if (!layout.associated) continue;
+      uint8_t* const colour = ink ? ink : out;
+      for (int c = 0; c < (ink ? 4 : 3); ++c)
+        colour[c] = alpha ? uint8_t(std::min(255, (colour[c] * 255 + alpha / 2) / alpha)) : 0;
     }
+    if (toRgb) toRgb->convert(cmykRow.data(), rowStart, layout.width, size_t(image.channels));
   }
 }
 
@@ -262,46 +260,16 @@ ImageResult<Image> readTiff(const std::string& path, const ImageLimits& limits) 
   ImageStatus error = TIFFIsTiled(tiff) ? readTiles(tiff, path, layout, messages, samples)
                                         : readStrips(tiff, path, layout, messages, samples);
   if (error) return *error;
-  interpret(layout, samples, image);
+  std::optional<CmykToRgb> toRgb;
+  if (layout.colourSamples == 4) {
+    toRgb.emplace(image.iccProfile, false);
+    image.iccProfile = srgbProfileBytes();
+  }
+  interpret(layout, samples, toRgb ? &*toRgb : nullptr, image);
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  orientUpright(image, orientation);
   return allocated;
-}
-
-ImageStatus writeTiff(int fd, const Image& image, const std::string& path) {
-  const int copy = dup(fd);  // TIFFClose closes the descriptor it was given
-  if (copy < 0) return fileError(path, std::string("cannot write: ") + std::strerror(errno));
-  TiffMessages messages;
-  TiffHandle handle{openTiff(path.c_str(), "w", copy, messages, ImageLimits{})};
-  if (!handle.tiff) {
-    close(copy);
-    return fileError(path, std::string("cannot write the TIFF file (") + messages.first + ")");
-  }
-  TIFF* tiff = handle.tiff;
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(image.width));
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(image.height));
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(image.channels));
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-  if (image.channels == 4) {
-    const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
-  }
-  if (!image.iccProfile.empty())
-    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(image.iccProfile.size()), image.iccProfile.data());
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-
-  // The predictor works in place, so every row goes through a scratch copy.
-  std::vector<uint8_t> row(image.rowBytes());
-  for (int32_t y = 0; y < image.height; ++y) {
-    std::memcpy(row.data(), &image.pixels[size_t(y) * image.rowBytes()], row.size());
-    if (TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) < 0)
-      return fileError(path, std::string("cannot write the TIFF file (") + messages.first + ")");
-  }
-  if (!TIFFFlush(tiff)) return fileError(path, std::string("cannot write the TIFF file (") + messages.first + ")");
-  return std::nullopt;
 }
 
 }  // namespace lumendrift

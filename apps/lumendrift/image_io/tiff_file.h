@@ -1,7 +1,8 @@
 // TIFF files through libtiff. Read: the first image of the file, grey (1, 2, 4, 8 or 16 bits,
-// either polarity), palette (up to 8 bits) or RGB (8 or 16 bits), optionally with an alpha
-// sample, in strips or tiles, interleaved or in separate planes, with any compression libtiff
-// decodes. Written: 8-bit RGB or RGBA, LZW-compressed. The ICC profile travels both ways.
+// either polarity), palette (up to 8 bits), RGB or CMYK (8 or 16 bits; CMYK converted to sRGB),
+// optionally with an alpha sample, in strips or tiles, interleaved or in separate planes, with
+// any compression libtiff decodes, with the ICC profile, turned upright by its orientation
+// tag. Writing is tiff_strip_writer's.
 #pragma once
 
 #include <string>
@@ -11,8 +12,5 @@
 namespace lumendrift {
 
 ImageResult<Image> readTiff(const std::string& path, const ImageLimits& limits = {});
-
-// Writes to the open descriptor `fd`, which stays open; `path` only names the file in errors.
-ImageStatus writeTiff(int fd, const Image& image, const std::string& path);
 
 }  // namespace lumendrift

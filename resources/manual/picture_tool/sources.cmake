@@ -9,6 +9,7 @@ set(picture_tool_sources
   ${picture_tool_engine_sources}
   src/presets/builtin_presets.cpp
   src/presets/preset_blob.cpp
+  apps/lumendrift/image_io/exif_orientation.cpp
   apps/lumendrift/image_io/image.cpp
   apps/lumendrift/image_io/png_file.cpp
   apps/lumendrift/image_io/stdio_file.cpp
@@ -17,6 +18,7 @@ set(picture_tool_headers
   ${picture_tool_engine_headers}
   src/presets/builtin_presets.h
   src/presets/preset_blob.h
+  apps/lumendrift/image_io/exif_orientation.h
   apps/lumendrift/image_io/image.h
   apps/lumendrift/image_io/png_file.h
   apps/lumendrift/image_io/stdio_file.h

@@ -98,6 +98,20 @@ LParam listProcedure(WindowHandle window, std::uint32_t message, WParam wParam, 
     case CB_ADDSTRING:
       list.entries.emplace_back(lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
       return static_cast<LParam>(list.entries.size() - 1);
+    case CB_INSERTSTRING: {
+      if (index != -1 && (index < 0 || static_cast<std::size_t>(index) > list.entries.size())) return CB_ERR;
+      const std::size_t at = index == -1 ? list.entries.size() : static_cast<std::size_t>(index);
+      list.entries.insert(list.entries.begin() + static_cast<std::ptrdiff_t>(at),
+                          lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
+      if (list.selection >= static_cast<std::int32_t>(at)) ++list.selection;
+      return static_cast<LParam>(at);
+    }
+    case CB_DELETESTRING:
+      if (!holds(list, index)) return CB_ERR;
+      list.entries.erase(list.entries.begin() + index);
+      if (list.selection == index) list.selection = -1;
+      if (list.selection > index) --list.selection;
+      return static_cast<LParam>(list.entries.size());
     case CB_RESETCONTENT:
       list.entries.clear();
       list.selection = -1;

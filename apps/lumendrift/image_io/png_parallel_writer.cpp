@@ -1,0 +1,226 @@
+#include "image_io/png_parallel_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "image_io/png_row_filter.h"
+#include "image_io/stdio_file.h"
+#include "image_io/strip_pipeline.h"
+
+namespace lumendrift {
+namespace {
+
+// About this much filtered data goes into one strip: enough that a strip's set-up and its
+// flush marker cost nothing measurable, few enough rows that every thread gets strips.
+constexpr size_t kStripBytes = size_t{256} << 10;
+// Deflate looks back at most this far; a strip's dictionary is that much of what precedes it.
+constexpr size_t kWindowBytes = size_t{32} << 10;
+// The largest chunk a PNG file may hold.
+constexpr size_t kMaxChunkBytes = 0x7fffffff;
+
+struct PngLayout {
+  size_t rowBytes = 0, bytesPerPixel = 0;
+  size_t filteredRowBytes() const { return rowBytes + 1; }
+};
+
+// One strip's rows, filtered and deflated, with the Adler-32 of its filtered bytes.
+struct EncodedStrip {
+  std::vector<uint8_t> deflated;
+  uLong adler = 1;
+  size_t filteredBytes = 0;
+};
+
+class PngOutput {
+ public:
+  explicit PngOutput(std::FILE* file) : file_(file) {}
+
+  ImageStatus chunk(const char type[4], const uint8_t* data, size_t size) { return chunk(type, {{data, size}}); }
+
+  // One chunk whose data is the pieces one after another.
+  ImageStatus chunk(const char type[4], std::initializer_list<std::pair<const uint8_t*, size_t>> pieces) {
+    size_t size = 0;
+    for (const auto& piece : pieces) size += piece.second;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    // crc32_z starts over when given no data at all.
+    for (const auto& [data, length] : pieces)
+      if (length > 0) crc = crc32_z(crc, data, length);
+    const std::array<uint8_t, 4> length = bigEndian(uint32_t(size)), check = bigEndian(uint32_t(crc));
+    if (ImageStatus status = put(length.data(), 4)) return status;
+    if (ImageStatus status = put(reinterpret_cast<const uint8_t*>(type), 4)) return status;
+    for (const auto& [data, bytes] : pieces)
+      if (ImageStatus status = put(data, bytes)) return status;
+    return put(check.data(), 4);
+  }
+
+  ImageStatus put(const uint8_t* data, size_t size) {
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) return writeFailed();
+    return std::nullopt;
+  }
+
+  static ImageError writeFailed() { return ImageError{std::string("cannot write: ") + std::strerror(errno)}; }
+
+  static std::array<uint8_t, 4> bigEndian(uint32_t v) {
+    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+ImageStatus writeHeader(PngOutput& out, const Image& image) {
+  static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (ImageStatus status = out.put(kSignature, sizeof kSignature)) return status;
+  std::array<uint8_t, 13> header{};
+  const std::array<uint8_t, 4> width = PngOutput::bigEndian(uint32_t(image.width)),
+                               height = PngOutput::bigEndian(uint32_t(image.height));
+  std::copy(width.begin(), width.end(), header.begin());
+  std::copy(height.begin(), height.end(), header.begin() + 4);
+  header[8] = 8;                            // bits per sample
+  header[9] = image.channels == 4 ? 6 : 2;  // RGB with alpha, RGB
+  // compression 0 (deflate), filter method 0 (adaptive), interlace 0 (none)
+  return out.chunk("IHDR", header.data(), header.size());
+}
+
+// The profile as an iCCP chunk: a name, compression method 0 and the zlib-packed profile.
+ImageStatus writeProfile(PngOutput& out, const std::vector<uint8_t>& profile) {
+  if (profile.empty()) return std::nullopt;
+  static const uint8_t kName[] = "ICC profile";  // with its terminating zero, then method 0
+  std::vector<uint8_t> packed(compressBound(uLong(profile.size())) + sizeof kName + 1);
+  uLongf packedSize = uLongf(packed.size() - sizeof kName - 1);
+  if (compress2(packed.data() + sizeof kName + 1, &packedSize, profile.data(), uLong(profile.size()), 9) != Z_OK)
+    return ImageError{"cannot compress the colour profile"};
+  std::memcpy(packed.data(), kName, sizeof kName);
+  packed[sizeof kName] = 0;
+  return out.chunk("iCCP", packed.data(), sizeof kName + 1 + packedSize);
+}
+
+class StripEncoder {
+ public:
+  StripEncoder(const Image& image, int level) : image_(image), level_(level) {
+    layout_.bytesPerPixel = size_t(image.channels);
+    layout_.rowBytes = image.rowBytes();
+    rowsPerStrip_ = std::max<size_t>(1, kStripBytes / layout_.filteredRowBytes());
+    // Enough whole rows before a strip to fill deflate's window.
+    dictionaryRows_ = (kWindowBytes + layout_.filteredRowBytes() - 1) / layout_.filteredRowBytes();
+  }
+
+  size_t stripCount() const { return (size_t(image_.height) + rowsPerStrip_ - 1) / rowsPerStrip_; }
+
+  ImageStatus encode(size_t strip, EncodedStrip& encoded) const {
+    const size_t first = strip * rowsPerStrip_, end = std::min(first + rowsPerStrip_, size_t(image_.height));
+    const size_t dictionaryFirst = first - std::min(first, dictionaryRows_);
+    std::vector<uint8_t> filtered((end - dictionaryFirst) * layout_.filteredRowBytes());
+    for (size_t y = dictionaryFirst; y < end; ++y)
+      filterRow(y, &filtered[(y - dictionaryFirst) * layout_.filteredRowBytes()]);
+    const size_t dictionaryBytes = (first - dictionaryFirst) * layout_.filteredRowBytes();
+    const uint8_t* rows = filtered.data() + dictionaryBytes;
+    encoded.filteredBytes = filtered.size() - dictionaryBytes;
+    encoded.adler = adler32_z(1, rows, encoded.filteredBytes);
+    const size_t window = std::min(dictionaryBytes, kWindowBytes);
+    return deflateStrip(rows - window, window, rows, encoded.filteredBytes, end == size_t(image_.height), encoded);
+  }
+
+ private:
+  void filterRow(size_t y, uint8_t* out) const {
+    const uint8_t* row = &image_.pixels[y * layout_.rowBytes];
+    if (level_ == 0) return copyPngRow(row, layout_.rowBytes, out);
+    filterPngRow(row, y > 0 ? row - layout_.rowBytes : nullptr, layout_.rowBytes, layout_.bytesPerPixel, out);
+  }
+
+  // A raw deflate stream of the strip; all but the last end with a sync flush, so that the
+  // next strip's stream continues on a byte boundary without a final block in between.
+  ImageStatus deflateStrip(const uint8_t* dictionary, size_t dictionaryBytes, const uint8_t* data, size_t size,
+                           bool last, EncodedStrip& encoded) const {
+    z_stream stream{};
+    if (deflateInit2(&stream, level_, Z_DEFLATED, -15, 9, Z_FILTERED) != Z_OK)
+      return ImageError{"cannot start compressing the image"};
+    struct End {
+      z_stream& stream;
+      ~End() { deflateEnd(&stream); }
+    } end{stream};
+    if (dictionaryBytes > 0 && deflateSetDictionary(&stream, dictionary, uInt(dictionaryBytes)) != Z_OK)
+      return ImageError{"cannot compress the image"};
+    // Room for the worst case and the flush marker, so one call does it all.
+    encoded.deflated.resize(deflateBound(&stream, uLong(size)) + 16);
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = uInt(size);
+    stream.next_out = encoded.deflated.data();
+    stream.avail_out = uInt(encoded.deflated.size());
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    if ((last ? result != Z_STREAM_END : result != Z_OK) || stream.avail_in != 0)
+      return ImageError{"cannot compress the image"};
+    encoded.deflated.resize(encoded.deflated.size() - stream.avail_out);
+    return std::nullopt;
+  }
+
+  const Image& image_;
+  int level_;
+  PngLayout layout_;
+  size_t rowsPerStrip_ = 1, dictionaryRows_ = 1;
+};
+
+// The two bytes before the deflate data: a 32 KiB window, no preset dictionary, and the level
+// class a reader may show.
+std::array<uint8_t, 2> zlibHeader(int level) {
+  const int levelClass = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+  const int cmf = 0x78, flags = levelClass << 6;
+  return {uint8_t(cmf), uint8_t(flags + 31 - (cmf * 256 + flags) % 31)};
+}
+
+// The strips as IDAT chunks, the first one led by the zlib header, the last one followed by
+// the stream's Adler-32.
+ImageStatus writePixels(PngOutput& out, const Image& image, const WriteOptions& options) {
+  const int level = std::clamp(options.pngLevel, kMinPngLevel, kMaxPngLevel);
+  const StripEncoder encoder(image, level);
+  const size_t count = encoder.stripCount();
+  std::vector<EncodedStrip> strips(count);
+  uLong adler = 1;
+  const std::array<uint8_t, 2> header = zlibHeader(level);
+  return encodeAndWriteStrips(
+      count, encoderThreads(options), [&](size_t i) { return encoder.encode(i, strips[i]); },
+      [&](size_t i) -> ImageStatus {
+        EncodedStrip& strip = strips[i];
+        adler = i == 0 ? strip.adler : adler32_combine(adler, strip.adler, z_off_t(strip.filteredBytes));
+        const std::array<uint8_t, 4> trailer = PngOutput::bigEndian(uint32_t(adler));
+        const size_t headerBytes = i == 0 ? header.size() : 0, trailerBytes = i + 1 == count ? trailer.size() : 0;
+        // A strip never comes near the largest chunk; split anyway rather than write a bad one.
+        for (size_t at = 0; at < strip.deflated.size() || at == 0; at += kMaxChunkBytes - 6) {
+          const size_t piece = std::min(strip.deflated.size() - at, kMaxChunkBytes - 6);
+          const bool first = at == 0, final = at + piece == strip.deflated.size();
+          if (ImageStatus status = out.chunk("IDAT", {{header.data(), first ? headerBytes : 0},
+                                                      {strip.deflated.data() + at, piece},
+                                                      {trailer.data(), final ? trailerBytes : 0}}))
+            return status;
+        }
+        strip.deflated = {};
+        return std::nullopt;
+      });
+}
+
+// Everything but the opening of the file; errors without the file's name.
+ImageStatus writeChunks(std::FILE* file, const Image& image, const WriteOptions& options) {
+  PngOutput out(file);
+  if (ImageStatus status = writeHeader(out, image)) return status;
+  if (ImageStatus status = writeProfile(out, image.iccProfile)) return status;
+  if (ImageStatus status = writePixels(out, image, options)) return status;
+  if (ImageStatus status = out.chunk("IEND", nullptr, 0)) return status;
+  if (std::fflush(file) != 0) return PngOutput::writeFailed();
+  return std::nullopt;
+}
+
+}  // namespace
+
+ImageStatus writePngInStrips(int fd, const Image& image, const WriteOptions& options, const std::string& path) {
+  StdioFile file(openDuplicate(fd, "wb"));
+  if (!file) return fileError(path, std::string("cannot write: ") + std::strerror(errno));
+  if (ImageStatus status = writeChunks(file.get(), image, options)) return fileError(path, status->message);
+  if (std::fclose(file.release()) != 0) return fileError(path, std::string("cannot write: ") + std::strerror(errno));
+  return std::nullopt;
+}
+
+}  // namespace lumendrift
