@@ -111,16 +111,28 @@ struct Row {
   double reference, single, all;
 };
 
+// The machine's one-minute load average, or -1 where it cannot be read: other work on the
+// machine lowers every efficiency, so each row says how busy the machine was.
+double loadAverage() {
+  double load = -1;
+  if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(file, "%lf", &load) != 1) load = -1;
+    std::fclose(file);
+  }
+  return load;
+}
+
 void printRow(const std::string& name, const Row& row, int32_t threads) {
   const double efficiency = row.single / (row.all * threads);
-  std::printf("%-16s %10.3f s %10.3f s %10.3f s %9.1f x %9.1f x %9.0f %%\n", name.c_str(), row.reference, row.single,
-              row.all, row.reference / row.single, row.reference / row.all, 100 * efficiency);
+  std::printf("%-16s %10.3f s %10.3f s %10.3f s %9.1f x %9.1f x %9.0f %% %6.1f\n", name.c_str(), row.reference,
+              row.single, row.all, row.reference / row.single, row.reference / row.all, 100 * efficiency,
+              loadAverage());
 }
 
 void printHeader(int32_t threads) {
-  std::printf("%-16s %12s %12s %12s %11s %11s %11s\n", "preset", "reference", "1 thread",
+  std::printf("%-16s %12s %12s %12s %11s %11s %11s %6s\n", "preset", "reference", "1 thread",
               (std::to_string(threads) + " threads").c_str(), "ref/1", ("ref/" + std::to_string(threads)).c_str(),
-              "efficiency");
+              "efficiency", "load");
 }
 
 }  // namespace
@@ -157,7 +169,7 @@ int run(int argc, char** argv) {
         "reference: its pixel steps on every %d-th row of every pass, in the full image's geometry,\n"
         "times %d (a band of rows cut from the image would lie wholly within the border band of the\n"
         "longest chords and time only the reference's slower clamped path).\n"
-        "Targets: ref/1 >= 4 x, efficiency >= 80 %%.\n\n",
+        "load: the machine's load average after the row. Targets: ref/1 >= 4 x, efficiency >= 85 %%.\n\n",
         options.referenceStep, options.referenceStep);
   }
 

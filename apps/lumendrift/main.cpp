@@ -126,7 +126,9 @@ int run(int argc, char** argv) {
       ->check(CLI::IsMember({"none", "deflate", "lzw"}).description(""));
   applyCommand->add_flag("--timings", apply.timings, "Print the time spent reading, rendering and writing on stderr");
   applyCommand->add_flag("--quiet", apply.quiet, "No progress bar");
-  applyCommand->add_option("-j,--threads", apply.threads, "Threads that render and compress the output, 1 to 256 (default: one per processor)")
+  applyCommand
+      ->add_option("-j,--threads", apply.threads,
+                   "Threads that render and compress the output, 1 to 256 (default: one per processor)")
       ->check(CLI::Range(1, 256));
   applyCommand
       ->add_option(

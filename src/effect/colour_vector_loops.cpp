@@ -209,7 +209,9 @@ LUMENDRIFT_SSE2 void boostedDetailSse2(ColourLanes& lanes, const int32_t detail[
   boostedDetailLanes<Int4>(lanes, detail, share);
 }
 
-LUMENDRIFT_SSE2 void resaturateSse2(ColourLanes& lanes, int32_t saturation) { resaturateLanes<Int4>(lanes, saturation); }
+LUMENDRIFT_SSE2 void resaturateSse2(ColourLanes& lanes, int32_t saturation) {
+  resaturateLanes<Int4>(lanes, saturation);
+}
 
 [[gnu::target("avx2")]] void boostedDetailAvx2(ColourLanes& lanes, const int32_t detail[kColourLanes], int32_t share) {
   boostedDetailLanes<Int8>(lanes, detail, share);

@@ -103,7 +103,9 @@ PollDecision sweepPassAhead(RenderState& state, EffectTables& tables, int32_t po
 // are done and the last pixel each leaves. Made once per sweep, for the most blocks a pass has.
 struct PassBlocks {
   explicit PassBlocks(int32_t most)
-      : plans(size_t(most)), firstPart(size_t(most) + 1), done(new std::atomic<int32_t>[size_t(most)]),
+      : plans(size_t(most)),
+        firstPart(size_t(most) + 1),
+        done(new std::atomic<int32_t>[size_t(most)]),
         last(size_t(most)) {}
   std::vector<BlockPlan> plans;
   std::vector<int32_t> firstPart;
@@ -143,10 +145,11 @@ PollDecision sweepPassPipelined(RenderState& state, EffectTables& tables, int32_
     row = end;
   }
   auto job = [&](int32_t part, int32_t worker) noexcept {
-    const auto block = static_cast<size_t>(std::upper_bound(b.firstPart.begin() + 1, b.firstPart.begin() + blocks + 1, part) -
-                                           (b.firstPart.begin() + 1));
+    const auto block = static_cast<size_t>(
+        std::upper_bound(b.firstPart.begin() + 1, b.firstPart.begin() + blocks + 1, part) - (b.firstPart.begin() + 1));
+    const int32_t parts = b.plans[block].parts;
     runner.runPart(b.plans[block], part - b.firstPart[block], worker, b.last[block]);
-    if (b.done[block].fetch_add(1, std::memory_order_acq_rel) + 1 == b.plans[block].parts) workers.wake();
+    if (b.done[block].fetch_add(1, std::memory_order_acq_rel) + 1 == parts) workers.wake();
   };
   int32_t complete = 0;  // blocks 0 .. complete - 1 are done
   auto completeBefore = [&](int32_t block) {
@@ -161,9 +164,8 @@ PollDecision sweepPassPipelined(RenderState& state, EffectTables& tables, int32_
     if (working && block > 0) {
       // Near the end of the block before, with the one before that done (its edge strip rows
       // are then free again).
-      workers.await([&] {
-        return (workers.drainedBlock() >= block - 1 && completeBefore(block - 1)) || completeBefore(block);
-      });
+      workers.await(
+          [&] { return (workers.drainedBlock() >= block - 1 && completeBefore(block - 1)) || completeBefore(block); });
     }
     runner.readyRows(plan.firstRow, plan.endRow);
     if (block > 0) {

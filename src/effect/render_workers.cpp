@@ -214,6 +214,7 @@ void RenderWorkers::releaseBlock(int32_t firstPart, int32_t endPart) {
     const auto to = static_cast<uint64_t>(firstPart + parts * (s + 1) / job.sharers);
     set[s].range.store(from | to << 32, std::memory_order_release);
   }
+  job.parts = endPart;  // the parts released so far
   job.released.store(++blocksReleased_, std::memory_order_seq_cst);
   wakeSleepers();
 }
@@ -221,21 +222,26 @@ void RenderWorkers::releaseBlock(int32_t firstPart, int32_t endPart) {
 int32_t RenderWorkers::drainedBlock() const { return blocks_->drained.load(std::memory_order_acquire); }
 
 void RenderWorkers::finishBlocks() {
-  blocks_->closed.store(true, std::memory_order_seq_cst);
+  Job& job = *blocks_;
+  job.closed.store(true, std::memory_order_seq_cst);
   wakeSleepers();
+  const int32_t released = job.parts;
+  awaitCondition([&job, released] { return job.done.load(std::memory_order_acquire) == released; });
   blocks_ = nullptr;
 }
 
-int32_t RenderWorkers::takeBlockParts(Job& job, int32_t worker) {
+void RenderWorkers::takeBlockParts(Job& job, int32_t worker) {
   const int32_t sharers = job.sharers, own = (worker - 1) % sharers;
-  int32_t taken = 0;
   auto takeAll = [&](BlockShare& share) {
     uint64_t range = share.range.load(std::memory_order_acquire);
     while (static_cast<uint32_t>(range) < static_cast<uint32_t>(range >> 32)) {
       if (!share.range.compare_exchange_weak(range, range + 1, std::memory_order_acq_rel, std::memory_order_acquire))
         continue;
       job.call(job.context, static_cast<int32_t>(static_cast<uint32_t>(range)), worker);
-      ++taken;
+      // Counted once the call has returned: finishBlocks waits for it, so that no part is
+      // still running when the caller's job goes away.
+      job.done.fetch_add(1, std::memory_order_acq_rel);
+      wakeSleepers();
       range = share.range.load(std::memory_order_acquire);
     }
   };
@@ -243,7 +249,7 @@ int32_t RenderWorkers::takeBlockParts(Job& job, int32_t worker) {
     awaitCondition([&job, block] {
       return job.released.load(std::memory_order_acquire) > block || job.closed.load(std::memory_order_acquire);
     });
-    if (job.released.load(std::memory_order_acquire) <= block) return taken;
+    if (job.released.load(std::memory_order_acquire) <= block) return;
     BlockShare* set = job.blockShares.get() + size_t(block % 2) * size_t(sharers);
     takeAll(set[own]);
     // The first worker through its own share tells the caller to ready the next block.
@@ -265,7 +271,11 @@ void RenderWorkers::workerLoop(int32_t worker, uint32_t seen) {
     // Still the newest job: its description stays as it is while this worker is counted. A
     // newer one may already be rewriting the other's, so a late worker only looks again.
     if (worker < job.takers && generation_.load(std::memory_order_seq_cst) == seen) {
-      const int32_t taken = job.inBlocks ? takeBlockParts(job, worker) : takeParts(job, worker);
+      int32_t taken = 0;
+      if (job.inBlocks)
+        takeBlockParts(job, worker);
+      else
+        taken = takeParts(job, worker);
       if (taken > 0 && job.done.fetch_add(taken, std::memory_order_acq_rel) + taken == job.parts) wakeSleepers();
     }
     job.readers.fetch_sub(1, std::memory_order_release);

@@ -67,7 +67,7 @@ class RenderWorkers {
   // its own share of a block, then helps with the others. The caller must not release a block
   // before every part of the block two before it is done, so that the shares of two blocks
   // are in use at a time. False when no thread could be started: the job did not begin.
-  // finishBlocks ends the job; every part released must be done by then.
+  // finishBlocks ends the job once every part released has returned.
   template <typename Job>
   bool startBlocks(const Job& job) {
     return startBlockParts(trampoline<Job>(), &job);
@@ -110,7 +110,7 @@ class RenderWorkers {
     int32_t takers = 1;   // the workers that take part: those numbered below this
     bool inBlocks = false;
     std::unique_ptr<Share[]> shares;
-    std::unique_ptr<BlockShare[]> blockShares;  // two sets of sharers shares, by block parity
+    std::unique_ptr<BlockShare[]> blockShares;    // two sets of sharers shares, by block parity
     alignas(64) std::atomic<int32_t> readers{0};  // workers looking at this description
     alignas(64) std::atomic<int32_t> done{0};     // parts finished
     // A job in blocks: blocks released, the last drained one, and whether it has ended.
@@ -122,7 +122,7 @@ class RenderWorkers {
   void runParts(int32_t parts, Trampoline call, const void* context);
   Job& publish(int32_t parts, int32_t sharers, int32_t takers, bool inBlocks, Trampoline call, const void* context);
   bool startBlockParts(Trampoline call, const void* context);
-  int32_t takeBlockParts(Job& job, int32_t worker);
+  void takeBlockParts(Job& job, int32_t worker);
   void startOrderedParts(int32_t parts, Trampoline call, const void* context);
   void awaitTest(bool (*test)(const void*), const void* context);
   void startThreads(int32_t wanted, bool joinCurrentJob = false);

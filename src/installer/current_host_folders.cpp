@@ -19,9 +19,9 @@ const int kCurrentHostFolderCount = static_cast<int>(sizeof kCurrentHostFolders 
 
 void offerCurrentHostFolders(Discovery& discovery) {
   for (const HostFolderPlace& place : kCurrentHostFolders) {
-    char folder[kFolderEntryCapacity];
-    if (platform::environmentValue(place.variable, folder, kKeyPathCapacity) == 0) continue;
-    joinFolder(folder, kKeyPathCapacity, place.below);
+    char folder[kKeyPathCapacity];
+    if (platform::environmentValue(place.variable, folder, sizeof folder) == 0) continue;
+    joinFolder(folder, sizeof folder, place.below);
     // The candidate check would shorten a missing folder to its parent: offer only folders
     // that are there, so that the list never proposes the bare application-data folder.
     if (!platform::setCurrentDirectory(folder)) continue;

@@ -1,12 +1,11 @@
 #include "installer/installation.h"
 
-#include <cstring>
+#include <string>
 
 #include "installer/build_choice.h"
 #include "installer/plugin_file_writer.h"
 #include "platform/file_system.h"
 #include "platform/module_resources.h"
-#include "toolkit/j_element.h"
 
 namespace lumendrift {
 namespace {
@@ -14,11 +13,9 @@ namespace {
 // One level is made when the folder is missing: its parent must exist.
 bool enterOrMake(const char* folder) {
   if (platform::setCurrentDirectory(folder)) return true;
-  char withoutSlash[kExclusionCapacity];
-  copyText(withoutSlash, sizeof withoutSlash, folder);
-  const std::size_t length = std::strlen(withoutSlash);
-  if (length > 3 && withoutSlash[length - 1] == '\\') withoutSlash[length - 1] = 0;
-  return platform::createDirectory(withoutSlash);
+  std::string withoutSlash = folder;
+  if (withoutSlash.size() > 3 && withoutSlash.back() == '\\') withoutSlash.pop_back();
+  return platform::createDirectory(withoutSlash.c_str());
 }
 
 }  // namespace

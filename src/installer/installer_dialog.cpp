@@ -26,6 +26,13 @@ constexpr std::uint32_t kLinkCursor = 120;
 constexpr Rect kSetUpHintRect{0, 0, 100, 20};
 constexpr Colour kWhite = 0xFFFFFF;
 constexpr char kPrompt[] = "Select folder where setup will install files:";
+constexpr int kPromptX = 20;
+constexpr int kPromptAboveBottom = 86;
+// The folder list below the prompt, as wide as the skin less its margins.
+constexpr int kFolderListX = 16;
+constexpr int kFolderListAboveBottom = 60;
+constexpr int kFolderListNarrower = 31;
+constexpr int kFolderListHeight = 10;
 constexpr const char* kCompletionLines[] = {"   Installation completed. Please", "restart your image editor to",
                                             "activate the plug-ins installed."};
 // In line with the product's check box: at the panel's very edge the text would touch its frame.
@@ -54,7 +61,8 @@ LParam initialise(InstallerState& state, WindowHandle dialog) {
   toolkitState().hintColour = kWhite;
   const int width = registry.skin ? registry.skin->width : 0;
   const int height = registry.skin ? registry.skin->height : 0;
-  registry.hintRect = {20, height - 19, 16 + (width - 31) - 130, height + 1};
+  // The status line along the bottom band, left of the buttons.
+  registry.hintRect = {20, height - 19, kFolderListX + (width - kFolderListNarrower) - 130, height + 1};
   createInstallerElements(state, registry, width, height);
   state.discovery = Discovery{};
   state.discovery.wow64Windows = platform::isWow64Process();
@@ -66,7 +74,8 @@ LParam initialise(InstallerState& state, WindowHandle dialog) {
   showBuildIndicators(state, platform::isWow64Process());
   platform::releaseWindowSurface(dialog, surface);
   registry.currentSurface = nullptr;
-  platform::moveWindow(platform::dialogItem(dialog, kFolderListControl), 16, height - 60, width - 31, 10, false);
+  platform::moveWindow(platform::dialogItem(dialog, kFolderListControl), kFolderListX, height - kFolderListAboveBottom,
+                       width - kFolderListNarrower, kFolderListHeight, false);
   fitToSkin(dialog, width, height);
   return 1;
 }
@@ -79,7 +88,8 @@ void paint(InstallerState& state) {
     for (int line = 0; line < 3; ++line)
       context.drawText(kCompletionLines[line], kCompletionPlace.x, kCompletionPlace.y + line * kCompletionLineStep);
   } else {
-    context.drawText(kPrompt, 20, state.context->registry->skin ? state.context->registry->skin->height - 86 : 234);
+    const SkinBitmap* skin = context.registry->skin;
+    context.drawText(kPrompt, kPromptX, (skin ? skin->height : 0) - kPromptAboveBottom);
   }
   context.endPaint();
 }

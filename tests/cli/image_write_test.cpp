@@ -2,13 +2,16 @@
 // strips compressed apart must give standard files that libpng and libtiff read back pixel
 // for pixel, with the same bytes whatever the thread count, and fail cleanly on a full disk.
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <tiffio.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 #include "fixture_files.h"
+#include "image_io/deflate_continuation.h"
 #include "image_io/image_file.h"
 #include "image_io/png_file.h"
 #include "temp_folder.h"
@@ -122,6 +125,61 @@ TEST(PngStripWriting, FiltersPackAsWellAsLibpngDefault) {
   const double libpngSize = double(testing::readBytes(folder / "libpng.png").size());
   const double stripSize = double(testing::readBytes(folder / "strips.png").size());
   EXPECT_LT(stripSize, libpngSize * 1.02) << libpngSize << " bytes from libpng";
+}
+
+// Pieces compressed apart, each but the last made to run on, inflate as one stream to all of
+// them: for empty, tiny and larger pieces at every level, so that the final block ends at
+// every bit position of its last byte.
+TEST(DeflateContinuation, JoinedPiecesInflateAsOneStream) {
+  uint32_t noise = 7;
+  for (int level = 0; level <= 9; ++level) {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+    ASSERT_NE(compressor, nullptr);
+    std::vector<uint8_t> joined, expected;
+    for (size_t size : {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987, 1597, 2584, 4181, 70000}) {
+      std::vector<uint8_t> piece(size);
+      for (uint8_t& b : piece) b = uint8_t((noise = noise * 69069u + 1u) >> 29);  // few symbols, compressible
+      std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(compressor, size));
+      packed.resize(libdeflate_deflate_compress(compressor, piece.data(), size, packed.data(), packed.size()));
+      ASSERT_FALSE(packed.empty());
+      ASSERT_TRUE(continueDeflateStream(packed)) << "level " << level << ", " << size << " bytes";
+      joined.insert(joined.end(), packed.begin(), packed.end());
+      expected.insert(expected.end(), piece.begin(), piece.end());
+    }
+    // A last piece as it is, final block and all.
+    const uint8_t tail[] = {1, 2, 3};
+    std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(compressor, sizeof tail));
+    packed.resize(libdeflate_deflate_compress(compressor, tail, sizeof tail, packed.data(), packed.size()));
+    joined.insert(joined.end(), packed.begin(), packed.end());
+    expected.insert(expected.end(), tail, tail + sizeof tail);
+    libdeflate_free_compressor(compressor);
+
+    z_stream stream{};
+    ASSERT_EQ(inflateInit2(&stream, -15), Z_OK);
+    std::vector<uint8_t> inflated(expected.size() + 1);
+    stream.next_in = joined.data();
+    stream.avail_in = uInt(joined.size());
+    stream.next_out = inflated.data();
+    stream.avail_out = uInt(inflated.size());
+    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END) << "level " << level;
+    EXPECT_EQ(stream.avail_in, 0u) << "level " << level;
+    inflated.resize(inflated.size() - stream.avail_out);
+    inflateEnd(&stream);
+    EXPECT_EQ(inflated, expected) << "level " << level;
+  }
+}
+
+TEST(DeflateContinuation, RefusesWhatIsNotOneCompleteStream) {
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+  const std::vector<uint8_t> text(5000, 'a');
+  std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(compressor, text.size()));
+  packed.resize(libdeflate_deflate_compress(compressor, text.data(), text.size(), packed.data(), packed.size()));
+  libdeflate_free_compressor(compressor);
+  std::vector<uint8_t> cut(packed.begin(), packed.end() - 1), longer = packed, empty;
+  longer.push_back(0);
+  for (std::vector<uint8_t>* bad : {&cut, &longer, &empty}) EXPECT_FALSE(continueDeflateStream(*bad));
+  std::vector<uint8_t> garbage(64, 0xff);
+  EXPECT_FALSE(continueDeflateStream(garbage));
 }
 
 uint16_t compressionOf(const std::string& path) {

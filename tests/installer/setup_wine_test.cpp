@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/posted_input.h"
 #include "support/window_screenshot.h"
 
 namespace lumendrift {
@@ -196,17 +197,7 @@ void chooseEntry(HWND dialog, int index) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kFolderList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
 
-void clickInstall(HWND dialog) {
-  const LPARAM at = MAKELPARAM(kInstallButtonCentre.x, kInstallButtonCentre.y);
-  PostMessageA(dialog, WM_MOUSEMOVE, 0, at);
-  PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageA(dialog, WM_LBUTTONUP, 0, at);
-}
-
-void pressKey(HWND window, WPARAM key) {
-  PostMessageA(window, WM_KEYDOWN, key, 0);
-  PostMessageA(window, WM_KEYUP, key, 0);
-}
+void clickInstall(HWND dialog) { testing::postClick(dialog, kInstallButtonCentre.x, kInstallButtonCentre.y); }
 
 // What the screen shows of the window's client area, painted and settled.
 testing::Screenshot screenshotOfClient(HWND window, const char* file) {
@@ -277,7 +268,7 @@ TEST_F(SetupWineTest, InstallsBothModulesIntoTheChosenHostFolderAndSaysSo) {
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&list), 2);
   EXPECT_GE(list.top, 1000);
   EXPECT_NE(completed.bgrx, choosing.bgrx);
-  pressKey(dialog, VK_RETURN);
+  testing::postKey(dialog, VK_RETURN);
   EXPECT_EQ(setup.waitForExit(kPatienceMs), 0u);
 }
 
@@ -311,7 +302,7 @@ TEST_F(SetupWineTest, ReadOnlyTargetIsReportedAsNotInstalled) {
   GetWindowRect(GetDlgItem(dialog, kFolderList), &list);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&list), 2);
   EXPECT_EQ(list.top, 260);
-  pressKey(dialog, VK_ESCAPE);
+  testing::postKey(dialog, VK_ESCAPE);
   EXPECT_EQ(setup.waitForExit(kPatienceMs), 0u);
   SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

@@ -1,13 +1,16 @@
 #include "image_io/png_parallel_writer.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "image_io/deflate_continuation.h"
 #include "image_io/png_row_filter.h"
 #include "image_io/stdio_file.h"
 #include "image_io/strip_pipeline.h"
@@ -15,11 +18,10 @@
 namespace lumendrift {
 namespace {
 
-// About this much filtered data goes into one strip: enough that a strip's set-up and its
-// flush marker cost nothing measurable, few enough rows that every thread gets strips.
-constexpr size_t kStripBytes = size_t{256} << 10;
-// Deflate looks back at most this far; a strip's dictionary is that much of what precedes it.
-constexpr size_t kWindowBytes = size_t{32} << 10;
+// About this much filtered data goes into one strip: enough that starting each strip afresh,
+// without the data before it to refer to, costs well under 1 % of the file, few enough rows
+// that every thread gets several strips.
+constexpr size_t kStripBytes = size_t{512} << 10;
 // The largest chunk a PNG file may hold.
 constexpr size_t kMaxChunkBytes = 0x7fffffff;
 
@@ -99,30 +101,35 @@ ImageStatus writeProfile(PngOutput& out, const std::vector<uint8_t>& profile) {
   return out.chunk("iCCP", packed.data(), sizeof kName + 1 + packedSize);
 }
 
+struct CompressorFree {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// libdeflate's compressor at `level`, one per thread and level, kept for the thread's strips.
+libdeflate_compressor* compressorAt(int level) {
+  thread_local std::array<std::unique_ptr<libdeflate_compressor, CompressorFree>, kMaxPngLevel + 1> compressors;
+  auto& compressor = compressors[size_t(level)];
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
+  return compressor.get();
+}
+
 class StripEncoder {
  public:
   StripEncoder(const Image& image, int level) : image_(image), level_(level) {
     layout_.bytesPerPixel = size_t(image.channels);
     layout_.rowBytes = image.rowBytes();
     rowsPerStrip_ = std::max<size_t>(1, kStripBytes / layout_.filteredRowBytes());
-    // Enough whole rows before a strip to fill deflate's window.
-    dictionaryRows_ = (kWindowBytes + layout_.filteredRowBytes() - 1) / layout_.filteredRowBytes();
   }
 
   size_t stripCount() const { return (size_t(image_.height) + rowsPerStrip_ - 1) / rowsPerStrip_; }
 
   ImageStatus encode(size_t strip, EncodedStrip& encoded) const {
     const size_t first = strip * rowsPerStrip_, end = std::min(first + rowsPerStrip_, size_t(image_.height));
-    const size_t dictionaryFirst = first - std::min(first, dictionaryRows_);
-    std::vector<uint8_t> filtered((end - dictionaryFirst) * layout_.filteredRowBytes());
-    for (size_t y = dictionaryFirst; y < end; ++y)
-      filterRow(y, &filtered[(y - dictionaryFirst) * layout_.filteredRowBytes()]);
-    const size_t dictionaryBytes = (first - dictionaryFirst) * layout_.filteredRowBytes();
-    const uint8_t* rows = filtered.data() + dictionaryBytes;
-    encoded.filteredBytes = filtered.size() - dictionaryBytes;
-    encoded.adler = adler32_z(1, rows, encoded.filteredBytes);
-    const size_t window = std::min(dictionaryBytes, kWindowBytes);
-    return deflateStrip(rows - window, window, rows, encoded.filteredBytes, end == size_t(image_.height), encoded);
+    std::vector<uint8_t> filtered((end - first) * layout_.filteredRowBytes());
+    for (size_t y = first; y < end; ++y) filterRow(y, &filtered[(y - first) * layout_.filteredRowBytes()]);
+    encoded.filteredBytes = filtered.size();
+    encoded.adler = adler32_z(1, filtered.data(), filtered.size());
+    return deflateStrip(filtered, end == size_t(image_.height), encoded);
   }
 
  private:
@@ -132,36 +139,23 @@ class StripEncoder {
     filterPngRow(row, y > 0 ? row - layout_.rowBytes : nullptr, layout_.rowBytes, layout_.bytesPerPixel, out);
   }
 
-  // A raw deflate stream of the strip; all but the last end with a sync flush, so that the
-  // next strip's stream continues on a byte boundary without a final block in between.
-  ImageStatus deflateStrip(const uint8_t* dictionary, size_t dictionaryBytes, const uint8_t* data, size_t size,
-                           bool last, EncodedStrip& encoded) const {
-    z_stream stream{};
-    if (deflateInit2(&stream, level_, Z_DEFLATED, -15, 9, Z_FILTERED) != Z_OK)
-      return ImageError{"cannot start compressing the image"};
-    struct End {
-      z_stream& stream;
-      ~End() { deflateEnd(&stream); }
-    } end{stream};
-    if (dictionaryBytes > 0 && deflateSetDictionary(&stream, dictionary, uInt(dictionaryBytes)) != Z_OK)
-      return ImageError{"cannot compress the image"};
-    // Room for the worst case and the flush marker, so one call does it all.
-    encoded.deflated.resize(deflateBound(&stream, uLong(size)) + 16);
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = uInt(size);
-    stream.next_out = encoded.deflated.data();
-    stream.avail_out = uInt(encoded.deflated.size());
-    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    if ((last ? result != Z_STREAM_END : result != Z_OK) || stream.avail_in != 0)
-      return ImageError{"cannot compress the image"};
-    encoded.deflated.resize(encoded.deflated.size() - stream.avail_out);
+  // A raw deflate stream of the strip; all but the last are made to run on into the next.
+  ImageStatus deflateStrip(const std::vector<uint8_t>& data, bool last, EncodedStrip& encoded) const {
+    libdeflate_compressor* compressor = compressorAt(level_);
+    if (!compressor) return ImageError{"not enough memory to compress the image"};
+    encoded.deflated.resize(libdeflate_deflate_compress_bound(compressor, data.size()));
+    const size_t size = libdeflate_deflate_compress(compressor, data.data(), data.size(), encoded.deflated.data(),
+                                                    encoded.deflated.size());
+    if (size == 0) return ImageError{"cannot compress the image"};
+    encoded.deflated.resize(size);
+    if (!last && !continueDeflateStream(encoded.deflated)) return ImageError{"cannot join the compressed strips"};
     return std::nullopt;
   }
 
   const Image& image_;
   int level_;
   PngLayout layout_;
-  size_t rowsPerStrip_ = 1, dictionaryRows_ = 1;
+  size_t rowsPerStrip_ = 1;
 };
 
 // The two bytes before the deflate data: a 32 KiB window, no preset dictionary, and the level

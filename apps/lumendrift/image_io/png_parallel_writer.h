@@ -1,9 +1,8 @@
 // PNG output on every core: the rows are cut into strips that are filtered and deflated at
-// once on several threads, and the strips are joined into the one zlib stream of a standard
-// PNG file. Each strip starts from the data before it as its dictionary, so the joined stream
-// packs nearly as tight as one made in a single pass, and ends on a byte boundary (an empty
-// stored block) where the next one takes over; the Adler-32 checksums of the strips are
-// combined into the stream's.
+// once on several threads (by libdeflate, which packs as tight as zlib in about half the
+// time), and the strips are joined into the one zlib stream of a standard PNG file: each
+// strip but the last is made to run on into the next (deflate_continuation.h), and the
+// Adler-32 checksums of the strips are combined into the stream's.
 #pragma once
 
 #include <string>
