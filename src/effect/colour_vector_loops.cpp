@@ -61,7 +61,7 @@ struct Companions<Int8> {
 // The lane functions take and return eight-lane vectors, which would pass differently with and
 // without AVX; they are always inlined into the variant that uses them, so no call passes one.
 // (The compiler reports it at the end of the file, so it stays off from here on.)
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)  // GCC and clang
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 

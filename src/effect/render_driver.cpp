@@ -115,7 +115,7 @@ struct PassBlocks {
 
 std::optional<PassBlocks> passBlocksFor(const RenderState& state, int32_t pollRows, const RenderWorkers& workers) {
   // The first block must not start with a poll (a stop there leaves the dirty flags alone), and
-  // a trace pass's edge strips hold two blocks' rows at once.
+  // a trace pass's edge strips hold the rows of every block in flight at once.
   if (workers.count() < 2 || state.width <= 0 || state.height <= 0 || isPollRow(0, pollRows) ||
       pollRows > kTraceRowsAtOnce)
     return std::nullopt;
@@ -130,11 +130,12 @@ std::optional<PassBlocks> passBlocksFor(const RenderState& state, int32_t pollRo
 // calling thread readies the next one and polls for it; the block is released once the poll
 // lets it go on. The poll comes at the same rows as in the serial sweep, and no row after a
 // poll row is rendered before the poll returns, so that a stop or restart leaves exactly what
-// the serial sweep leaves. At most two blocks are in flight.
+// the serial sweep leaves. At most RenderWorkers::kBlocksInFlight blocks are in flight.
 PollDecision sweepPassPipelined(RenderState& state, EffectTables& tables, int32_t pollRows, RenderPoll& poll,
                                 RenderWorkers& workers, PassBlocks& b) {
-  // Workers 1 .. count() trace, each with scratch of its own; edge strips for two blocks.
-  PassRunner runner(state, tables, state.pass, workers.count() + 1, 2 * pollRows);
+  // Workers 1 .. count() trace, each with scratch of its own; edge strips for the blocks in flight.
+  constexpr int32_t inFlight = RenderWorkers::kBlocksInFlight;
+  PassRunner runner(state, tables, state.pass, workers.count() + 1, inFlight * pollRows);
   int32_t blocks = 0;
   for (int32_t row = 0; row < state.height; ++blocks) {
     int32_t end = row + 1;
@@ -162,10 +163,11 @@ PollDecision sweepPassPipelined(RenderState& state, EffectTables& tables, int32_
   for (int32_t block = 0; block < blocks; ++block) {
     const BlockPlan& plan = b.plans[size_t(block)];
     if (working && block > 0) {
-      // Near the end of the block before, with the one before that done (its edge strip rows
-      // are then free again).
-      workers.await(
-          [&] { return (workers.drainedBlock() >= block - 1 && completeBefore(block - 1)) || completeBefore(block); });
+      // Near the end of the block before, with every block that released its shares and edge
+      // strip rows done.
+      workers.await([&] {
+        return (workers.drainedBlock() >= block - 1 && completeBefore(block - inFlight + 1)) || completeBefore(block);
+      });
     }
     runner.readyRows(plan.firstRow, plan.endRow);
     if (block > 0) {

@@ -39,7 +39,7 @@ int32_t renderThreadCount(int32_t requested) {
 RenderWorkers::RenderWorkers(int32_t count) : capacity_(std::clamp(count, 1, kMaxRenderThreads)) {
   for (Job& job : jobs_) {
     job.shares.reset(new (std::nothrow) Share[size_t(capacity_)]);
-    job.blockShares.reset(new (std::nothrow) BlockShare[2 * size_t(capacity_)]);
+    job.blockShares.reset(new (std::nothrow) BlockShare[size_t(kBlocksInFlight) * size_t(capacity_)]);
     if (!job.shares || !job.blockShares) capacity_ = 1;  // no room to share parts: render alone
   }
   // More threads than processors: a spinning worker would only take time from a busy one.
@@ -207,7 +207,7 @@ bool RenderWorkers::startBlockParts(Trampoline call, const void* context) {
 
 void RenderWorkers::releaseBlock(int32_t firstPart, int32_t endPart) {
   Job& job = *blocks_;
-  BlockShare* set = job.blockShares.get() + size_t(blocksReleased_ % 2) * size_t(job.sharers);
+  BlockShare* set = job.blockShares.get() + size_t(blocksReleased_ % kBlocksInFlight) * size_t(job.sharers);
   const int64_t parts = endPart - firstPart;
   for (int32_t s = 0; s < job.sharers; ++s) {
     const auto from = static_cast<uint64_t>(firstPart + parts * s / job.sharers);
@@ -250,7 +250,7 @@ void RenderWorkers::takeBlockParts(Job& job, int32_t worker) {
       return job.released.load(std::memory_order_acquire) > block || job.closed.load(std::memory_order_acquire);
     });
     if (job.released.load(std::memory_order_acquire) <= block) return;
-    BlockShare* set = job.blockShares.get() + size_t(block % 2) * size_t(sharers);
+    BlockShare* set = job.blockShares.get() + size_t(block % kBlocksInFlight) * size_t(sharers);
     takeAll(set[own]);
     // The first worker through its own share tells the caller to ready the next block.
     int32_t drained = job.drained.load(std::memory_order_relaxed);

@@ -65,9 +65,12 @@ class RenderWorkers {
   // threads, workers 1 .. count(), take them; the caller itself only releases and waits, so
   // that it is free at once when a block is to be released. Each worker takes the parts of
   // its own share of a block, then helps with the others. The caller must not release a block
-  // before every part of the block two before it is done, so that the shares of two blocks
-  // are in use at a time. False when no thread could be started: the job did not begin.
+  // before every part of the block kBlocksInFlight before it is done, so that the shares of
+  // kBlocksInFlight blocks are in use at a time: a worker that the system holds up in one
+  // block then holds up the others only that many blocks later. False when no thread could be
+  // started: the job did not begin.
   // finishBlocks ends the job once every part released has returned.
+  static constexpr int32_t kBlocksInFlight = 4;
   template <typename Job>
   bool startBlocks(const Job& job) {
     return startBlockParts(trampoline<Job>(), &job);

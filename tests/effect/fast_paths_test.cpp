@@ -237,14 +237,14 @@ TEST(RenderWorkers, ManyJobsInARowWithMoreThreadsThanProcessors) {
   EXPECT_EQ(total, expected);
 }
 
-// A job in blocks as a pass runs it: each block released once the one two before it is done,
+// A job in blocks as a pass runs it: each block released once the one that used its shares is done,
 // sometimes ended after a few blocks as a stopped render ends it, with plain jobs in between.
 TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
   const int32_t processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
   for (int32_t count : {2, 3, processors, 2 * processors + 1}) {
     RenderWorkers workers(count);
     for (int32_t round = 0; round < 60; ++round) {
-      const int32_t blocks = 1 + round % 9, partsPerBlock = 1 + (round * 7) % (3 * count);
+      const int32_t blocks = 1 + round % 11, partsPerBlock = 1 + (round * 7) % (3 * count);
       const int32_t released = round % 4 == 3 ? 1 + round % blocks : blocks;  // the rest stay back
       const int32_t parts = blocks * partsPerBlock;
       std::vector<std::atomic<int>> runs(static_cast<size_t>(parts)), busy(static_cast<size_t>(count) + 1);
@@ -264,7 +264,8 @@ TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
       auto blockDone = [&](int32_t block) { return done[size_t(block)].load() == partsPerBlock; };
       ASSERT_TRUE(workers.startBlocks(job));
       for (int32_t block = 0; block < released; ++block) {
-        if (block >= 2) workers.await([&] { return blockDone(block - 2); });
+        const int32_t before = block - RenderWorkers::kBlocksInFlight;
+        if (before >= 0) workers.await([&] { return blockDone(before); });
         workers.releaseBlock(block * partsPerBlock, (block + 1) * partsPerBlock);
       }
       workers.await([&] {
