@@ -1,24 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # The .8bf must load in any host: it imports from Windows system DLLs only (the runtime is
 # linked in) and exports ENTRYPOINT under its plain name.
-execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "${OBJDUMP} cannot read ${MODULE}")
-endif()
-set(system_dlls ADVAPI32 COMCTL32 COMDLG32 GDI32 KERNEL32 MSIMG32 MSVCRT OLE32 OLEAUT32 SHELL32 SHLWAPI USER32
-    UXTHEME VERSION WINMM)
-string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
-if(NOT imports)
-  message(FATAL_ERROR "${MODULE} has no import table")
-endif()
-foreach(line IN LISTS imports)
-  string(REGEX REPLACE "DLL Name: ([^.]+)\\.[dD][lL][lL].*" "\\1" dll "${line}")
-  string(TOUPPER "${dll}" dll)
-  if(NOT dll IN_LIST system_dlls)
-    message(FATAL_ERROR "${MODULE} depends on ${dll}.dll, which is not part of Windows")
-  endif()
-  message(STATUS "imports ${dll}.dll")
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/check_system_imports.cmake)
+check_system_imports(${OBJDUMP} ${MODULE}
+  "ADVAPI32;COMCTL32;COMDLG32;GDI32;KERNEL32;MSIMG32;MSVCRT;OLE32;OLEAUT32;SHELL32;SHLWAPI;USER32;UXTHEME;VERSION;WINMM")
 if(NOT dump MATCHES "\\[ *[0-9]+\\] ENTRYPOINT\n")
   message(FATAL_ERROR "${MODULE} does not export ENTRYPOINT undecorated")
 endif()

@@ -1,0 +1,22 @@
+# Shared by the checks of the Windows files: fails unless the PE file's import table names only
+# DLLs of `system_dlls` (upper case, without extension). Sets `dump` in the caller to the
+# objdump of the file for further checks.
+function(check_system_imports objdump file system_dlls)
+  execute_process(COMMAND ${objdump} -p ${file} OUTPUT_VARIABLE file_dump RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${objdump} cannot read ${file}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${file_dump}")
+  if(NOT imports)
+    message(FATAL_ERROR "${file} has no import table")
+  endif()
+  foreach(line IN LISTS imports)
+    string(REGEX REPLACE "DLL Name: ([^.]+)\\.[dD][lL][lL].*" "\\1" dll "${line}")
+    string(TOUPPER "${dll}" dll)
+    if(NOT dll IN_LIST system_dlls)
+      message(FATAL_ERROR "${file} depends on ${dll}.dll, which is not part of Windows")
+    endif()
+    message(STATUS "imports ${dll}.dll")
+  endforeach()
+  set(dump "${file_dump}" PARENT_SCOPE)
+endfunction()
