@@ -238,10 +238,7 @@ int32_t finalProgress(int32_t pass, int32_t passCount, int32_t row, int32_t heig
   return static_cast<int32_t>(base + (height - base) * row / height);
 }
 
-int16_t renderFinal(RenderState& state, const uint8_t* record, const HostImage& image, float scaleFactor,
-                    FinalRenderHost& host, EffectTables& tables) {
-  state.passCount = std::max(state.passCount, 1);
-  syncFromBlob(state, record);
+void pointAtImage(RenderState& state, const HostImage& image) {
   state.planes = image.planes;
   state.source = image.source;
   state.destination = image.destination;
@@ -250,6 +247,13 @@ int16_t renderFinal(RenderState& state, const uint8_t* record, const HostImage& 
   state.height = image.height;
   state.rowBytes = image.rowBytes;
   state.maskRowBytes = image.maskRowBytes;
+}
+
+int16_t renderFinal(RenderState& state, const uint8_t* record, const HostImage& image, float scaleFactor,
+                    FinalRenderHost& host, EffectTables& tables) {
+  state.passCount = std::max(state.passCount, 1);
+  syncFromBlob(state, record);
+  pointAtImage(state, image);
   state.scaleFactor = scaleFactor;
   setUpRender(state, tables);
 

@@ -70,6 +70,9 @@ struct HostImage {
 // Fills the settings from a packed 64-byte record, walking FieldLayout.
 void syncFromBlob(RenderState& state, const uint8_t* record);
 
+// Points the state at the host's buffers and takes the image's geometry.
+void pointAtImage(RenderState& state, const HostImage& image);
+
 // The final render over the host's buffers: unpacks `record`, renders with the render factor
 // `scaleFactor`, polls the abort test every kFinalPollRows rows and reports progress. Returns
 // 0, or -128 at once when the host asked to stop. The state's buffers, run counter, dialog flag

@@ -180,15 +180,7 @@ inline PollDecision literalSweep(RenderState& s, EffectTables& tables, int32_t m
 inline void pointAtImage(RenderRun& run, const PresetBlob& record) {
   RenderState& s = *run.state;
   unpackFields(record.data(), s.settings);
-  const HostImage image = run.hostImage();
-  s.planes = image.planes;
-  s.source = image.source;
-  s.destination = image.destination;
-  s.mask = image.mask;
-  s.width = image.width;
-  s.height = image.height;
-  s.rowBytes = image.rowBytes;
-  s.maskRowBytes = image.maskRowBytes;
+  lumendrift::pointAtImage(s, run.hostImage());
   s.scaleFactor = 1.0f;
   s.dialogOpen = true;
 }
