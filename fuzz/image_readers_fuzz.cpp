@@ -1,9 +1,10 @@
 // Damaged and hostile image files through the command-line host's readers: PNG, JPEG, TIFF and
-// WebP by name (with the EXIF orientation and CMYK conversion they do), the reader that
-// recognises the format by content, and the rules a selection mask is read with. The first
-// byte picks the reader; the rest is the file. Readers take paths, so each input is written to
-// one file in memory of this process, opened again by its /proc/self/fd name: no disk, no file
-// left behind.
+// WebP by name (with the EXIF orientation and CMYK conversion they do, and the PNG reader's
+// fast way held to libpng's reading), the reader that recognises the format by content, and
+// the rules a selection mask is read with. The first byte picks the reader; the rest is the
+// file. PNG checksums are passed over in this build, so that changed bytes reach the chunks.
+// Readers take paths, so each input is written to one file in memory of this process, opened
+// again by its /proc/self/fd name: no disk, no file left behind.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -42,6 +43,19 @@ void checkImage(ImageResult<Image>& read) {
 
 void checkRead(ImageResult<Image> read) { checkImage(read); }
 
+// The PNG reader's fast way reads exactly what libpng reads, or leaves the file to libpng.
+void checkPngRead() {
+  ImageResult<Image> read = readPng(scratchPath, kLimits);
+  checkImage(read);
+  ImageResult<Image> reference = readPngThroughLibpng(scratchPath, kLimits);
+  FUZZ_CHECK(read.ok() == reference.ok());
+  if (!read.ok()) return;
+  const Image &image = read.value(), &expected = reference.value();
+  FUZZ_CHECK(image.width == expected.width && image.height == expected.height);
+  FUZZ_CHECK(image.channels == expected.channels && image.pixels == expected.pixels);
+  FUZZ_CHECK(image.iccProfile == expected.iccProfile);
+}
+
 // The mask of an image of the size the file has, and of one a pixel wider: one byte per pixel
 // or an error.
 void checkMask(ImageResult<Image>& read, bool wider) {
@@ -75,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Seven ways, so that the mask's two (4 and 6) take first bytes of either parity.
   switch (data[0] % 7) {
     case 0:
-      checkRead(readPng(scratchPath, kLimits));
+      checkPngRead();
       break;
     case 1:
       checkRead(readJpeg(scratchPath, kLimits));

@@ -78,13 +78,26 @@ void writePngFixture(const std::string& path, const PngFixture& fixture) {
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
     if (!fixture.paletteAlpha.empty())
       png_set_tRNS(png, info, fixture.paletteAlpha.data(), int(fixture.paletteAlpha.size()), nullptr);
+    if (!fixture.transparentRgb.empty()) {
+      png_color_16 colour{};
+      colour.red = fixture.transparentRgb[0];
+      colour.green = fixture.transparentRgb[1];
+      colour.blue = fixture.transparentRgb[2];
+      png_set_tRNS(png, info, nullptr, 0, &colour);
+    }
+    if (fixture.filters != 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, fixture.filters);
+    if (fixture.dataChunkBytes != 0) png_set_compression_buffer_size(png, fixture.dataChunkBytes);
     if (!fixture.iccProfile.empty())
       png_set_iCCP(png, info, "test", 0, fixture.iccProfile.data(), png_uint_32(fixture.iccProfile.size()));
-    if (!fixture.exif.empty())
+    auto setExif = [&] {
       png_set_eXIf_1(png, info, png_uint_32(fixture.exif.size()), const_cast<png_bytep>(fixture.exif.data()));
+    };
+    if (!fixture.exif.empty() && !fixture.exifAfterData) setExif();
     png_write_info(png, info);
     png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
+    // Chunks set after the header is written are written after the pixel data.
+    if (!fixture.exif.empty() && fixture.exifAfterData) setExif();
+    png_write_end(png, info);
   });
   png_destroy_write_struct(&png, &info);
   std::fclose(file);

@@ -17,7 +17,11 @@ struct PngFixture {
   std::vector<uint8_t> palette{};       // RGB triples
   std::vector<uint8_t> paletteAlpha{};  // tRNS for palette entries
   std::vector<uint8_t> iccProfile{};
-  std::vector<uint8_t> exif{};  // an eXIf chunk's data
+  std::vector<uint8_t> exif{};             // an eXIf chunk's data
+  bool exifAfterData = false;              // the eXIf chunk after the pixel data instead of before it
+  std::vector<uint16_t> transparentRgb{};  // tRNS: the RGB colour that stands for transparency
+  int filters = 0;                         // PNG_FILTER_* of the rows; 0: libpng's choice
+  size_t dataChunkBytes = 0;               // the size of each data chunk; 0: libpng's default
 };
 void writePngFixture(const std::string& path, const PngFixture& fixture);
 

@@ -16,6 +16,8 @@
 #include "fixture_files.h"
 #include "image_io/atomic_output.h"
 #include "image_io/image_file.h"
+#include "image_io/png_data_reader.h"
+#include "image_io/stdio_file.h"
 #include "temp_folder.h"
 
 namespace lumendrift {
@@ -166,6 +168,14 @@ TEST(PngReading, GreyPaletteAndSixteenBitLayoutsBecomeEightBitRgb) {
         .paletteAlpha = {255, 9}},
        4,
        {{4, 5, 6, 9}, {1, 2, 3, 255}}},
+      {"rgb 8 with a transparent colour",
+       {.width = 2,
+        .height = 1,
+        .colourType = PNG_COLOR_TYPE_RGB,
+        .rows = {10, 20, 30, 1, 2, 3},
+        .transparentRgb = {10, 20, 30}},
+       4,
+       {{10, 20, 30, 0}, {1, 2, 3, 255}}},
   };
   for (const Case& c : cases) {
     const std::string path = folder / "f.png";
@@ -190,6 +200,84 @@ TEST(PngReading, InterlacedFileMatchesItsPlainTwin) {
   const PixelBuffer rows(plain.rows.begin(), plain.rows.end());
   EXPECT_EQ(readOk(folder / "interlaced.png").pixels, rows);
   EXPECT_EQ(readOk(folder / "plain.png").pixels, rows);
+}
+
+// Whether the fast reader takes the file, and what it reads.
+std::optional<PngData> readDataFast(const std::string& path, int32_t width, int32_t height, int32_t channels) {
+  StdioFile file(std::fopen(path.c_str(), "rb"));
+  return file ? readPngData(file.get(), width, height, channels) : std::nullopt;
+}
+
+// The common layouts go the fast way: every row filter undone, the data split into chunks of
+// any size gathered, and the same pixels as the rows written.
+TEST(PngReading, EveryRowFilterAndDataChunkSizeReadsTheSame) {
+  TempFolder folder;
+  const std::pair<const char*, int> filters[] = {{"none", PNG_FILTER_NONE},   {"sub", PNG_FILTER_SUB},
+                                                 {"up", PNG_FILTER_UP},       {"average", PNG_FILTER_AVG},
+                                                 {"paeth", PNG_FILTER_PAETH}, {"all", PNG_ALL_FILTERS}};
+  for (const int channels : {3, 4})
+    for (const auto& [filterName, filter] : filters)
+      for (const size_t chunkBytes : {size_t{0}, size_t{61}}) {
+        testing::PngFixture fixture{.width = 37,
+                                    .height = 19,
+                                    .colourType = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                                    .filters = filter,
+                                    .dataChunkBytes = chunkBytes};
+        fixture.rows.resize(size_t(37) * 19 * channels);
+        for (size_t i = 0; i < fixture.rows.size(); ++i) fixture.rows[i] = uint8_t(i * i / 7 + (i % 5) * 51);
+        const std::string path = folder / "f.png";
+        testing::writePngFixture(path, fixture);
+        const std::string what =
+            std::to_string(channels) + " channels, filter " + filterName + ", chunks of " + std::to_string(chunkBytes);
+        const PixelBuffer rows(fixture.rows.begin(), fixture.rows.end());
+        const std::optional<PngData> fast = readDataFast(path, 37, 19, channels);
+        ASSERT_TRUE(fast) << what;
+        EXPECT_EQ(fast->pixels, rows) << what;
+        const Image image = readOk(path);
+        EXPECT_EQ(image.channels, channels) << what;
+        EXPECT_EQ(image.pixels, rows) << what;
+      }
+}
+
+// What the fast reader does not expect it leaves to libpng, whose verdict stands: damaged
+// data is an error, a cut-off file is truncated, and data beyond the rows is passed over as
+// libpng passes over it.
+TEST(PngReading, FilesTheFastReaderDeclinesGetLibpngsVerdict) {
+  TempFolder folder;
+  testing::PngFixture fixture{.width = 40, .height = 30, .colourType = PNG_COLOR_TYPE_RGB};
+  fixture.rows.resize(size_t(40) * 30 * 3);
+  for (size_t i = 0; i < fixture.rows.size(); ++i) fixture.rows[i] = uint8_t(i * 13 + i / 97);
+  const std::string good = folder / "good.png";
+  testing::writePngFixture(good, fixture);
+  const std::vector<uint8_t> bytes = testing::readBytes(good);
+  const size_t data = 33 + 8;  // signature and header chunk, then the data chunk's header
+
+  std::vector<uint8_t> flipped = bytes;
+  flipped[data + 20] ^= 0x40;
+  std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(data + 30));
+  std::vector<uint8_t> noEnd(bytes.begin(), bytes.end() - 12);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a flipped bit in the data", flipped, "the PNG file is damaged (IDAT: "},
+      {"cut inside the data", cut, "the PNG file is truncated"},
+      {"no end chunk", noEnd, "the PNG file is truncated"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder / "bad.png";
+    testing::writeBytes(path, c.file);
+    EXPECT_FALSE(readDataFast(path, 40, 30, 3)) << c.name;
+    const ImageResult<Image> result = readImageFile(path);
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_NE(result.error().message.find(c.error), std::string::npos) << c.name << ": " << result.error().message;
+  }
+
+  // Told the picture is a row shorter than its data holds, the fast reader declines.
+  EXPECT_FALSE(readDataFast(good, 40, 29, 3));
+  EXPECT_TRUE(readDataFast(good, 40, 30, 3));
 }
 
 TEST(PngReading, GreyFileKeepsItsProfileForTheCallerToJudge) {

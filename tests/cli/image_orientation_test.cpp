@@ -102,6 +102,17 @@ std::vector<Carrier> carriers() {
                                          .rows = samples,
                                          .exif = testing::makeExifOrientation(orientation, true)});
        }},
+      {"RGB PNG with eXIf after the pixels", "in.png",
+       [=](const std::string& path, uint16_t orientation) {
+         std::vector<uint8_t> rgb(samples.size() * 3);
+         for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = samples[i / 3];
+         testing::writePngFixture(path, {.width = width,
+                                         .height = height,
+                                         .colourType = PNG_COLOR_TYPE_RGB,
+                                         .rows = rgb,
+                                         .exif = testing::makeExifOrientation(orientation),
+                                         .exifAfterData = true});
+       }},
       {"WebP with EXIF", "in.webp",
        [=](const std::string& path, uint16_t orientation) {
          Image image{int32_t(width), int32_t(height), 3, PixelBuffer(size_t(width) * height * 3), {}};

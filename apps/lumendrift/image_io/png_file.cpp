@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "image_io/exif_orientation.h"
+#include "image_io/png_data_reader.h"
 #include "image_io/stdio_file.h"
 
 namespace lumendrift {
@@ -97,9 +99,41 @@ ImageStatus checkClaimedSize(std::FILE* file, const std::string& path, const Ima
 // Ancillary chunks (profiles, text) are small; one that claims more is damaged.
 constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{16} << 20;
 
-}  // namespace
+// How a file's pixels are read: by the fast path where it takes the file's layout, or through
+// libpng, which reads every file and judges a damaged one.
+enum class PixelPath { fastWhereItFits, libpng };
 
-ImageResult<Image> readPng(const std::string& path, const ImageLimits& limits) {
+// The eXIf chunk wherever it lies, and the picture turned upright by it.
+void orientByExif(png_structp png, png_infop info, const std::vector<uint8_t>& exifAfterData, Image& image) {
+  png_bytep exif = nullptr;
+  png_uint_32 exifLength = 0;
+  if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif)
+    orientUpright(image, exifOrientation(exif, exifLength));
+  else if (!exifAfterData.empty())
+    orientUpright(image, exifOrientation(exifAfterData.data(), exifAfterData.size()));
+}
+
+bool fastPathTakes(png_structp png, png_infop info) {
+  return pngDataReaderTakes(png_get_bit_depth(png, info), png_get_color_type(png, info),
+                            png_get_interlace_type(png, info), png_get_valid(png, info, PNG_INFO_tRNS) != 0);
+}
+
+// The picture whose header, profile and leading chunks libpng has read, with its pixels read
+// the fast way; nullopt where that declines.
+std::optional<Image> readByFastPath(std::FILE* file, png_structp png, png_infop info, std::vector<uint8_t>& profile) {
+  Image image;
+  image.width = int32_t(png_get_image_width(png, info));
+  image.height = int32_t(png_get_image_height(png, info));
+  image.channels = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
+  std::optional<PngData> data = readPngData(file, image.width, image.height, image.channels);
+  if (!data) return std::nullopt;
+  image.pixels = std::move(data->pixels);
+  image.iccProfile = std::move(profile);
+  orientByExif(png, info, data->exifAfter, image);
+  return image;
+}
+
+ImageResult<Image> readPngBy(const std::string& path, const ImageLimits& limits, PixelPath pixelPath) {
   StdioFile file(std::fopen(path.c_str(), "rb"));
   if (!file) return fileError(path, std::string("cannot open: ") + std::strerror(errno));
   if (ImageStatus tooLarge = checkClaimedSize(file.get(), path, limits)) return *tooLarge;
@@ -115,6 +149,11 @@ ImageResult<Image> readPng(const std::string& path, const ImageLimits& limits) {
   // The same limits again inside libpng, whatever path its reading takes.
   png_set_user_limits(png, png_uint_32(limits.maxSide), png_uint_32(limits.maxSide));
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // A fuzzer's inputs keep their chunks' checksums only by chance: passing over them lets its
+  // inputs reach the chunks' contents.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
 
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colourType = 0, channels = 0;
@@ -132,6 +171,11 @@ ImageResult<Image> readPng(const std::string& path, const ImageLimits& limits) {
       }))
     return readError(path, context);
   if (ImageStatus tooLarge = checkImageSize(path, width, height, limits)) return *tooLarge;
+
+  if (pixelPath == PixelPath::fastWhereItFits && fastPathTakes(png, info)) {
+    if (std::optional<Image> image = readByFastPath(file.get(), png, info, profile)) return std::move(*image);
+    return readPngBy(path, limits, PixelPath::libpng);
+  }
 
   if (!guarded(png, [&] {
         png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
@@ -167,10 +211,18 @@ ImageResult<Image> readPng(const std::string& path, const ImageLimits& limits) {
       }))
     return readError(path, context);
   if (bitDepth == 16) reduceRows(wide, image);
-  png_bytep exif = nullptr;
-  png_uint_32 exifLength = 0;
-  if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif) orientUpright(image, exifOrientation(exif, exifLength));
+  orientByExif(png, info, {}, image);
   return allocated;
+}
+
+}  // namespace
+
+ImageResult<Image> readPng(const std::string& path, const ImageLimits& limits) {
+  return readPngBy(path, limits, PixelPath::fastWhereItFits);
+}
+
+ImageResult<Image> readPngThroughLibpng(const std::string& path, const ImageLimits& limits) {
+  return readPngBy(path, limits, PixelPath::libpng);
 }
 
 ImageStatus writePng(int fd, const Image& image, const std::string& path) {

@@ -9,7 +9,10 @@
 
 namespace lumendrift {
 
+// The common layouts' pixel data go the fast way (png_data_reader.h), the rest through libpng.
 ImageResult<Image> readPng(const std::string& path, const ImageLimits& limits = {});
+// Every file through libpng alone: the reference the fast way is held to.
+ImageResult<Image> readPngThroughLibpng(const std::string& path, const ImageLimits& limits = {});
 
 // Writes to the open descriptor `fd`, which stays open; `path` only names the file in errors.
 // On one thread, with libpng's default filters and compression: for tools built without the

@@ -11,6 +11,7 @@ set(picture_tool_sources
   src/presets/preset_blob.cpp
   apps/lumendrift/image_io/exif_orientation.cpp
   apps/lumendrift/image_io/image.cpp
+  apps/lumendrift/image_io/png_data_reader.cpp
   apps/lumendrift/image_io/png_file.cpp
   apps/lumendrift/image_io/stdio_file.cpp
 )
@@ -20,6 +21,7 @@ set(picture_tool_headers
   src/presets/preset_blob.h
   apps/lumendrift/image_io/exif_orientation.h
   apps/lumendrift/image_io/image.h
+  apps/lumendrift/image_io/png_data_reader.h
   apps/lumendrift/image_io/png_file.h
   apps/lumendrift/image_io/stdio_file.h
 )
