@@ -105,6 +105,34 @@ double computeCeiling(int32_t threads) {
   return one / all;
 }
 
+// The same for copies of a loop that only copies memory, 32 MiB at a time, each through
+// buffers of its own far larger than its share of the caches: the ceiling of the passes whose
+// time goes into reading and writing whole working buffers (the copy and the blur halves).
+double memoryCeiling(int32_t threads) {
+  constexpr size_t kBytes = size_t{32} << 20;
+  std::vector<std::vector<uint8_t>> from(static_cast<size_t>(threads)), to(static_cast<size_t>(threads));
+  for (int32_t t = 0; t < threads; ++t) {
+    from[size_t(t)].assign(kBytes, uint8_t(t));
+    to[size_t(t)].assign(kBytes, 0);
+  }
+  auto copies = [&](int32_t t) {
+    for (int32_t round = 0; round < 8; ++round)
+      std::memcpy(to[size_t(t)].data(), from[size_t(t)].data() + (round & 1), kBytes - 1);
+  };
+  auto timed = [&](int32_t n) {
+    const double start = now();
+    std::vector<std::thread> pool;
+    for (int32_t t = 0; t < n; ++t) pool.emplace_back(copies, t);
+    for (std::thread& t : pool) t.join();
+    return now() - start;
+  };
+  const double one = fastest(2, [&] { return timed(1); });
+  const double all = fastest(2, [&] { return timed(threads); });
+  volatile uint8_t sink = to[0][kBytes / 2];
+  (void)sink;
+  return one / all;
+}
+
 void line() { std::printf("%s\n", std::string(96, '-').c_str()); }
 
 struct Row {
@@ -142,8 +170,10 @@ int run(int argc, char** argv) {
   const int32_t threads = renderThreadCount(0);
   std::printf(
       "Machine: %d processors; %s kernels; %d copies of a loop that needs only the processor run at\n"
-      "%.0f %% of the speed of one copy here (the ceiling of any efficiency below).\n",
-      threads, simdName(), threads, 100 * computeCeiling(threads));
+      "%.0f %% of the speed of one copy here (the ceiling of any efficiency below); %d copies of a loop\n"
+      "that only copies memory, beyond the caches, at %.0f %% (the ceiling of the passes that stream\n"
+      "whole buffers: the copy and the blur halves).\n",
+      threads, simdName(), threads, 100 * computeCeiling(threads), threads, 100 * memoryCeiling(threads));
   std::printf("Times are the fastest of %d runs (the reference: one run); efficiency = t(1) / (%d x t(%d)).\n\n",
               options.repeats, threads, threads);
 

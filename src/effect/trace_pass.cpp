@@ -197,8 +197,14 @@ void TracePass::traceRowPiece(int32_t y, int32_t x0, int32_t x1, Scratch& scratc
     if (strip) {
       const int32_t to = std::min(x1, strip->lanesTo);
       stripEntries(*strip, y, scratch.rowEntries);
-      const Region region{strip->guide.data(), strip->detail.data(), scratch.rowEntries.data(),
-                          strip->validFrom,    strip->validTo,       true};
+      // The strip's last row slot ends one element after its last sample.
+      const Region region{strip->guide.data(),
+                          strip->detail.data(),
+                          scratch.rowEntries.data(),
+                          strip->validFrom,
+                          strip->validTo,
+                          true,
+                          false};
       traceLanes(region, y, pieceFrom, to, scratch, last);
       pieceFrom = to;
       continue;
@@ -211,13 +217,16 @@ void TracePass::traceRowPiece(int32_t y, int32_t x0, int32_t x1, Scratch& scratc
     }
     if (!interior) centreEntries(y, scratch.rowEntries);
     const int64_t rowStart = int64_t{y} * width_;
-    // A sample in the last row may be the last pixel, after which nothing may be read.
+    // A sample in the last row may be the last pixel, after which nothing may be read; from a
+    // row above it, a run's reads end within the last row, which is wider than a run.
+    const bool aboveLastRow = y + taps_.maxDy < height_ - 1;
     const Region region{guide_ + rowStart,
                         detail_ + rowStart * 3,
                         interior ? scratch.interiorEntries.data() : scratch.rowEntries.data(),
                         centreFrom_,
                         centreTo_,
-                        y + taps_.maxDy < height_ - 1};
+                        aboveLastRow,
+                        aboveLastRow};
     traceLanes(region, y, pieceFrom, to, scratch, last);
     pieceFrom = to;
   }
@@ -246,13 +255,23 @@ void TracePass::traceLanes(const Region& region, int32_t y, int32_t from, int32_
     const int32_t x0 = std::min(group, region.validTo - kLanes);
     loops_.directionSums(region.guide, region.entries, taps_, x0, scratch.sums);
     loops_.summarise(scratch.sums, scratch.summary);
-    for (int32_t x = group, stop = std::min(group + kLanes, to); x < stop; ++x) {
+    for (int32_t x = group, stop = std::min(group + kLanes, to); x < stop;) {
+      // Neighbours that share the best direction have their colours summed together.
       const int32_t best = scratch.summary.best[x - x0];
-      int32_t colour[3];
-      loops_.colourSums(region.detail, region.entries, taps_, best, x, region.wideReads, colour);
+      int32_t count = 1;
+      if (region.runReads)
+        while (count < kColourRun && x + count < stop && scratch.summary.best[x + count - x0] == best) ++count;
+      int32_t colours[kColourRun][3];
+      if (count == 1)
+        loops_.colourSums(region.detail, region.entries, taps_, best, x, region.wideReads, colours[0]);
+      else
+        loops_.colourRunSums(region.detail, region.entries, taps_, best, x, count, colours);
       const int32_t weights = taps_.weightSum[best];
-      const int32_t traced[3] = {colour[0] * 8 / weights, colour[1] * 8 / weights, colour[2] * 8 / weights};
-      store(int64_t{y} * width_ + x, traced, scratch.summary.contrast[x - x0], last);
+      for (int32_t i = 0; i < count; ++i, ++x) {
+        const int32_t* colour = colours[i];
+        const int32_t traced[3] = {colour[0] * 8 / weights, colour[1] * 8 / weights, colour[2] * 8 / weights};
+        store(int64_t{y} * width_ + x, traced, scratch.summary.contrast[x - x0], last);
+      }
     }
   }
 }

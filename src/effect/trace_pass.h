@@ -70,6 +70,7 @@ class TracePass {
     const int32_t* entries;
     int32_t validFrom, validTo;
     bool wideReads;
+    bool runReads;  // reads up to kColourRunReach elements from any sample stay in the buffer
   };
 
   void prepareLayout(int32_t workers, int32_t maxRows);

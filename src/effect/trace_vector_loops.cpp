@@ -76,6 +76,13 @@ void colourSumsScalar(const uint16_t* detail, const int32_t* entries, const Dire
   }
 }
 
+// One pixel after another, each read as the level's colourSums reads it.
+template <auto ColourSums>
+void colourRunOneByOne(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps, int32_t d,
+                       ptrdiff_t x, int32_t count, int32_t out[][3]) {
+  for (int32_t i = 0; i < count; ++i) ColourSums(detail, entries, taps, d, x + i, true, out[i]);
+}
+
 void summariseScalar(const DirectionSums& sums, LaneSummary& summary) {
   for (int32_t j = 0; j < kTraceLanes; ++j) {
     int32_t best = 0, total = sums[0][j];
@@ -184,6 +191,34 @@ LUMENDRIFT_SSE2 void colourSumsSse2(const uint16_t* detail, const int32_t* entri
   }
 }
 
+// A run of up to five pixels' samples is 15 elements, read as one vector of 16 per sample. The
+// pairs of rings are interleaved within each 128-bit half, so that the first accumulator holds
+// elements 0-3 and 8-11, the second 4-7 and 12-15.
+[[gnu::target("avx2")]] void colourRunSumsAvx2(const uint16_t* detail, const int32_t* entries,
+                                               const DirectionTaps& taps, int32_t d, ptrdiff_t x, int32_t count,
+                                               int32_t out[][3]) {
+  if (count == 1) return colourSumsSse2(detail, entries, taps, d, x, true, out[0]);
+  __m256i acc0 = _mm256_setzero_si256(), acc1 = acc0;
+  const int32_t* e = entries + 2 * taps.first[d];
+  const int32_t* w = taps.weightPairs.data() + taps.first[d] / 2;
+  const uint16_t* at = detail + 3 * x;
+  for (int32_t p = 0, pairs = pairCount(taps, d); p < pairs; ++p, e += 4) {
+    const __m256i weight = _mm256_set1_epi32(w[p]);
+    const __m256i a = _mm256_add_epi16(loadAvx2(at + 3 * e[0]), loadAvx2(at + 3 * e[1]));
+    const __m256i b = _mm256_add_epi16(loadAvx2(at + 3 * e[2]), loadAvx2(at + 3 * e[3]));
+    acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weight));
+    acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weight));
+  }
+  alignas(32) int32_t low[8], high[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(low), acc0);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(high), acc1);
+  for (int32_t i = 0; i < count; ++i)
+    for (int32_t c = 0; c < 3; ++c) {
+      const int32_t element = 3 * i + c, half = element / 8, within = element % 8;
+      out[i][c] = within < 4 ? low[half * 4 + within] : high[half * 4 + within - 4];
+    }
+}
+
 // The sums are at least 0 and their total below 2^31 (weights below 2^15, guide values at
 // most 765, at most 3200 taps), so the spread is total - 16 x smallest, and the quotient of
 // such integers, even with one of them times 350, is exact in double precision once truncated.
@@ -260,10 +295,10 @@ LUMENDRIFT_SSE2 void summariseSse2(const DirectionSums& sums, LaneSummary& summa
 
 const TraceVectorLoops& traceVectorLoops(SimdLevel level) {
   static constexpr TraceVectorLoops kVariants[] = {
-    {directionSumsScalar, colourSumsScalar, summariseScalar},
+    {directionSumsScalar, colourSumsScalar, colourRunOneByOne<colourSumsScalar>, summariseScalar},
 #if LUMENDRIFT_X86
-    {directionSumsSse2, colourSumsSse2, summariseSse2},
-    {directionSumsAvx2, colourSumsSse2, summariseAvx2},
+    {directionSumsSse2, colourSumsSse2, colourRunOneByOne<colourSumsSse2>, summariseSse2},
+    {directionSumsAvx2, colourSumsSse2, colourRunSumsAvx2, summariseAvx2},
 #endif
   };
   return variantFor(level, kVariants);

@@ -46,8 +46,17 @@ struct TraceVectorLoops {
   // With `wideReads` the loop may read the element after each sample's blue channel.
   void (*colourSums)(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps, int32_t d, ptrdiff_t x,
                      bool wideReads, int32_t out[3]);
+  // The colour sums of `count` (1 to kColourRun) neighbouring pixels x, x + 1, ... that share
+  // direction d: out[i] for pixel x + i. Their samples lie side by side, so that a vector loop
+  // reads them together: it may read up to kColourRunReach elements from each sample's first,
+  // which the caller allows only where they exist.
+  void (*colourRunSums)(const uint16_t* detail, const int32_t* entries, const DirectionTaps& taps, int32_t d,
+                        ptrdiff_t x, int32_t count, int32_t out[][3]);
   void (*summarise)(const DirectionSums& sums, LaneSummary& summary);
 };
+
+inline constexpr int32_t kColourRun = 5;
+inline constexpr int32_t kColourRunReach = 16;
 
 // The loops of a level (a level the processor lacks must not be asked for).
 const TraceVectorLoops& traceVectorLoops(SimdLevel level);

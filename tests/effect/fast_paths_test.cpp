@@ -16,6 +16,7 @@
 #include "effect/render_workers.h"
 #include "effect/tone_step.h"
 #include "effect/tone_table.h"
+#include "effect/trace_vector_loops.h"
 #include "reference_blur.h"
 #include "simd_levels.h"
 #include "support/pixel_comparison.h"
@@ -145,6 +146,51 @@ TEST(ColourVectorLoops, EveryLevelEqualsTheColourFunctionsOnEveryLane) {
             << where << " saturation " << saturationField;
       }
     }
+  }
+}
+
+// The colour sums of a run of neighbours that share a direction, at every level, equal the
+// sums of one pixel at a time: random taps (odd ring counts, so that padding rings occur) and
+// detail values over their whole range, every direction, every run length and start.
+TEST(TraceVectorLoops, ColourRunsEqualOnePixelAtATime) {
+  constexpr int32_t kWidth = 64, kHeight = 24, kRow = 12;
+  uint32_t seed = 5;
+  std::vector<uint16_t> detail(size_t(kWidth) * kHeight * 3);
+  for (uint16_t& v : detail) v = static_cast<uint16_t>(nextRandom(seed) % 4081);
+  SamplingTable table;
+  table.count = 16 * 5 + 7;
+  for (int32_t k = 0; k < table.count; ++k) {
+    SamplingTap& tap = table.taps[k];
+    tap.dx = static_cast<int32_t>(nextRandom(seed) % 13) - 6;
+    tap.dy = static_cast<int32_t>(nextRandom(seed) % 13) - 6;
+    tap.offset = tap.dy * kWidth + tap.dx;
+    tap.weight = static_cast<int32_t>(nextRandom(seed) % 0x8000);
+  }
+  DirectionTaps taps;
+  ASSERT_TRUE(taps.build(table));
+  // Entries relative to the row's first pixel, as the trace pass makes them for interior rows.
+  std::vector<int32_t> entries(size_t(taps.first[kDirections]) * 2);
+  for (int32_t k = 0; k < taps.first[kDirections]; ++k) {
+    entries[2 * size_t(k)] = -taps.dy[k] * kWidth - taps.dx[k];
+    entries[2 * size_t(k) + 1] = taps.dy[k] * kWidth + taps.dx[k];
+  }
+  const uint16_t* row = detail.data() + size_t(kRow) * kWidth * 3;
+  const TraceVectorLoops& reference = traceVectorLoops(SimdLevel::scalar);
+  for (SimdLevel level : runnableSimdLevels()) {
+    const TraceVectorLoops& loops = traceVectorLoops(level);
+    for (int32_t d = 0; d < kDirections; ++d)
+      for (int32_t count = 1; count <= kColourRun; ++count)
+        for (int32_t x = 8; x + count <= kWidth - 8; ++x) {
+          int32_t run[kColourRun][3];
+          loops.colourRunSums(row, entries.data(), taps, d, x, count, run);
+          for (int32_t i = 0; i < count; ++i) {
+            int32_t one[3];
+            reference.colourSums(row, entries.data(), taps, d, x + i, false, one);
+            ASSERT_TRUE(run[i][0] == one[0] && run[i][1] == one[1] && run[i][2] == one[2])
+                << "level " << static_cast<int>(level) << " direction " << d << " run of " << count << " at " << x
+                << ", pixel " << i;
+          }
+        }
   }
 }
 
