@@ -110,10 +110,11 @@ int main(int argc, char** argv) {
     }
     image = std::move(read.value());
   });
+  // The same file with every row through libpng, as all were read before the fast way.
   const double libpngReadTime = bestTime(repeats, [&] {
-    if (!readPng(input).ok()) std::exit(1);
+    if (!readPngThroughLibpng(input).ok()) std::exit(1);
   });
-  std::printf("%s: %d x %d, %d channels; reading it takes %.3f s (libpng's reader alone: %.3f s)\n\n", input.c_str(),
+  std::printf("%s: %d x %d, %d channels; reading it takes %.3f s (through libpng alone: %.3f s)\n\n", input.c_str(),
               image.width, image.height, image.channels, readTime, libpngReadTime);
 
   // Size and best times at 1 thread and at every core of writing `format` with `options`.

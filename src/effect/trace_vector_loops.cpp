@@ -209,9 +209,10 @@ LUMENDRIFT_SSE2 void colourSumsSse2(const uint16_t* detail, const int32_t* entri
     acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weight));
     acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weight));
   }
-  alignas(32) int32_t low[8], high[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(low), acc0);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(high), acc1);
+  // Unaligned stores: not every Windows compiler aligns the stack to 32 bytes.
+  int32_t low[8], high[8];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(low), acc0);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(high), acc1);
   for (int32_t i = 0; i < count; ++i)
     for (int32_t c = 0; c < 3; ++c) {
       const int32_t element = 3 * i + c, half = element / 8, within = element % 8;
