@@ -113,7 +113,7 @@ class RenderWorkers {
     int32_t takers = 1;   // the workers that take part: those numbered below this
     bool inBlocks = false;
     std::unique_ptr<Share[]> shares;
-    std::unique_ptr<BlockShare[]> blockShares;    // two sets of sharers shares, by block parity
+    std::unique_ptr<BlockShare[]> blockShares;    // kBlocksInFlight sets of sharers shares, by block
     alignas(64) std::atomic<int32_t> readers{0};  // workers looking at this description
     alignas(64) std::atomic<int32_t> done{0};     // parts finished
     // A job in blocks: blocks released, the last drained one, and whether it has ended.

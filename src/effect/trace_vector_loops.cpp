@@ -191,6 +191,9 @@ LUMENDRIFT_SSE2 void colourSumsSse2(const uint16_t* detail, const int32_t* entri
   }
 }
 
+static_assert(3 * kColourRun <= kColourRunReach && kColourRunReach == 16,
+              "a run's samples are read as one vector of 16 elements");
+
 // A run of up to five pixels' samples is 15 elements, read as one vector of 16 per sample. The
 // pairs of rings are interleaved within each 128-bit half, so that the first accumulator holds
 // elements 0-3 and 8-11, the second 4-7 and 12-15.
