@@ -4,25 +4,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <set>
 #include <system_error>
 #include <vector>
 
+#include "apps/host_support/descriptor_procs.h"
 #include "host/abi/filter_record.h"
 #include "host/abi/host_constants.h"
 #include "host/scripting_keys.h"
 
 namespace lumendrift {
 namespace {
-
-// A descriptor as this host keeps it: a count, then key and value pairs of integers.
-struct DescriptorItem {
-  uint32_t key;
-  int32_t value;
-};
 
 // The step being run: the procedures have no context argument, and one step runs at a time.
 struct StepContext {
@@ -52,81 +46,12 @@ void LUMENDRIFT_HOST_CALL disposeHandle(Handle handle) {
   if (step->live.erase(handle) != 0) freeHandle(handle);
 }
 
-std::vector<DescriptorItem> itemsOf(Handle handle) {
-  std::vector<DescriptorItem> items;
-  if (handle == nullptr || *handle == nullptr) return items;
-  uint32_t count = 0;
-  std::memcpy(&count, *handle, sizeof count);
-  items.resize(count);
-  if (count != 0) std::memcpy(items.data(), *handle + sizeof count, count * sizeof(DescriptorItem));
-  return items;
-}
-
-Handle handleWithItems(const std::vector<DescriptorItem>& items) {
-  const auto count = static_cast<uint32_t>(items.size());
-  Handle handle = newHandle(static_cast<int32_t>(sizeof count + count * sizeof(DescriptorItem)));
-  if (handle == nullptr) return nullptr;
-  std::memcpy(*handle, &count, sizeof count);
-  if (count != 0) std::memcpy(*handle + sizeof count, items.data(), count * sizeof(DescriptorItem));
-  return handle;
-}
-
-struct Reader {
-  std::vector<DescriptorItem> items;
-  size_t next = 0;
-  const DescriptorItem* atKey = nullptr;
-};
-
-struct Writer {
-  std::vector<DescriptorItem> items;
-};
-
+// The descriptor procedures are the shared ones; a closed writer's descriptor is a handle of the step's.
 PIReadDescriptor LUMENDRIFT_HOST_CALL openReader(PIDescriptorHandle descriptor, const DescriptorKeyID*) {
-  return reinterpret_cast<PIReadDescriptor>(new (std::nothrow) Reader{itemsOf(descriptor)});
+  return host_support::openDescriptorReader(descriptor);
 }
 
-OSErr LUMENDRIFT_HOST_CALL closeReader(PIReadDescriptor token) {
-  delete reinterpret_cast<Reader*>(token);
-  return noErr;
-}
-
-Boolean LUMENDRIFT_HOST_CALL nextKey(PIReadDescriptor token, DescriptorKeyID* key, DescriptorTypeID* type,
-                                     int32_t* flags) {
-  if (token == nullptr) return 0;
-  auto& reader = *reinterpret_cast<Reader*>(token);
-  reader.atKey = reader.next < reader.items.size() ? &reader.items[reader.next++] : nullptr;
-  if (reader.atKey == nullptr) return 0;
-  *key = reader.atKey->key;
-  *type = typeInteger;
-  *flags = 0;
-  return 1;
-}
-
-OSErr LUMENDRIFT_HOST_CALL readInteger(PIReadDescriptor token, int32_t* value) {
-  constexpr OSErr errMissingParameter = -1715;
-  if (token == nullptr) return errMissingParameter;
-  auto& reader = *reinterpret_cast<Reader*>(token);
-  if (reader.atKey == nullptr) return errMissingParameter;
-  *value = reader.atKey->value;
-  return noErr;
-}
-
-PIWriteDescriptor LUMENDRIFT_HOST_CALL openWriter() {
-  return reinterpret_cast<PIWriteDescriptor>(new (std::nothrow) Writer);
-}
-
-OSErr LUMENDRIFT_HOST_CALL putInteger(PIWriteDescriptor token, DescriptorKeyID key, int32_t value) {
-  if (token == nullptr) return memFullErr;
-  reinterpret_cast<Writer*>(token)->items.push_back({key, value});
-  return noErr;
-}
-
-OSErr LUMENDRIFT_HOST_CALL closeWriter(PIWriteDescriptor token, PIDescriptorHandle* descriptor) {
-  auto* writer = reinterpret_cast<Writer*>(token);
-  *descriptor = writer ? handleWithItems(writer->items) : nullptr;
-  delete writer;
-  return noErr;
-}
+PIWriteDescriptor LUMENDRIFT_HOST_CALL openWriter() { return host_support::openDescriptorWriter(&newHandle); }
 
 Boolean LUMENDRIFT_HOST_CALL testAbort() { return step->callbacks->abortRequested() ? 1 : 0; }
 
@@ -134,12 +59,12 @@ void LUMENDRIFT_HOST_CALL reportProgress(int32_t done, int32_t total) { step->ca
 
 // The record's integers as a replayed step carries them: integer n is bytes 4n .. 4n + 3,
 // least significant first.
-std::vector<DescriptorItem> scriptedItems(const uint8_t* record) {
-  std::vector<DescriptorItem> items;
+std::vector<host_support::DescriptorItem> scriptedItems(const uint8_t* record) {
+  std::vector<host_support::DescriptorItem> items;
   for (int n = 0; n < kScriptingIntegers; ++n) {
     const uint8_t* b = record + 4 * n;
     const uint32_t value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    items.push_back({scriptingKey(n), static_cast<int32_t>(value)});
+    items.push_back({scriptingKey(n), typeInteger, static_cast<int32_t>(value)});
   }
   return items;
 }
@@ -175,16 +100,7 @@ struct HostRecords {
     handleProcs.newProc = &newHandle;
     handleProcs.disposeProc = &disposeHandle;
 
-    readProcs.numReadDescriptorProcs = kReadDescriptorProcsCount;
-    readProcs.openReadDescriptorProc = &openReader;
-    readProcs.closeReadDescriptorProc = &closeReader;
-    readProcs.getKeyProc = &nextKey;
-    readProcs.getIntegerProc = &readInteger;
-
-    writeProcs.numWriteDescriptorProcs = kWriteDescriptorProcsCount;
-    writeProcs.openWriteDescriptorProc = &openWriter;
-    writeProcs.closeWriteDescriptorProc = &closeWriter;
-    writeProcs.putIntegerProc = &putInteger;
+    host_support::fillDescriptorProcs(readProcs, &openReader, writeProcs, &openWriter);
 
     // A replayed step: no dialog, and the module may hand its setting back for the record.
     descriptorParameters.playInfo = plugInDialogDontDisplay;
@@ -274,7 +190,7 @@ int16_t runPluginStep(PluginEntryProc entry, const PluginImage& image, const uin
   {
     HostRecords host(image);
     if (scripted != nullptr) {
-      host.descriptorParameters.descriptor = handleWithItems(scriptedItems(scripted));
+      host.descriptorParameters.descriptor = host_support::descriptorWithItems(scriptedItems(scripted), &newHandle);
       if (host.descriptorParameters.descriptor == nullptr) result = memFullErr;
     }
     if (result == noErr) result = send(entry, filterSelectorPrepare, host.record);

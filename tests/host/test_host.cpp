@@ -1,8 +1,10 @@
 #include "test_host.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
+#include "apps/host_support/descriptor_procs.h"
 #include "host/abi/host_constants.h"
 
 namespace lumendrift::testing {
@@ -10,34 +12,23 @@ namespace {
 
 int32_t continuesSent = 0;
 
-// A descriptor's data: its items one after the other.
-std::vector<DescriptorItem> itemsOf(Handle handle) {
-  std::vector<DescriptorItem> items;
-  if (handle == nullptr || *handle == nullptr) return items;
-  uint32_t count = 0;
-  std::memcpy(&count, *handle, sizeof count);
-  items.resize(count);
-  if (count != 0) std::memcpy(items.data(), *handle + sizeof count, count * sizeof(DescriptorItem));
-  return items;
+// A descriptor's handle holds the shared procedures' items; a test that lays one out by hand
+// writes this host's items, which must be the same three fields in the same places.
+static_assert(sizeof(DescriptorItem) == sizeof(host_support::DescriptorItem));
+static_assert(offsetof(DescriptorItem, type) == offsetof(host_support::DescriptorItem, type));
+static_assert(offsetof(DescriptorItem, value) == offsetof(host_support::DescriptorItem, value));
+
+std::vector<host_support::DescriptorItem> hostItems(const std::vector<DescriptorItem>& items) {
+  std::vector<host_support::DescriptorItem> converted;
+  for (const DescriptorItem& item : items) converted.push_back({item.key, item.type, item.value});
+  return converted;
 }
 
-Handle handleWithItems(const std::vector<DescriptorItem>& items) {
-  const auto count = static_cast<uint32_t>(items.size());
-  Handle handle = TestHost::current->newHandle(static_cast<int32_t>(sizeof count + count * sizeof(DescriptorItem)));
-  std::memcpy(*handle, &count, sizeof count);
-  if (count != 0) std::memcpy(*handle + sizeof count, items.data(), count * sizeof(DescriptorItem));
-  return handle;
+std::vector<DescriptorItem> testItems(const std::vector<host_support::DescriptorItem>& items) {
+  std::vector<DescriptorItem> converted;
+  for (const host_support::DescriptorItem& item : items) converted.push_back({item.key, item.type, item.value});
+  return converted;
 }
-
-struct Reader {
-  std::vector<DescriptorItem> items;
-  size_t next = 0;
-  const DescriptorItem* atKey = nullptr;  // the item of the last key handed out
-};
-
-struct Writer {
-  std::vector<DescriptorItem> items;
-};
 
 Boolean LUMENDRIFT_HOST_CALL testAbort() {
   TestHost& host = *TestHost::current;
@@ -52,50 +43,15 @@ void LUMENDRIFT_HOST_CALL reportProgress(int32_t done, int32_t total) {
 Handle LUMENDRIFT_HOST_CALL newHandleProc(int32_t size) { return TestHost::current->newHandle(size); }
 void LUMENDRIFT_HOST_CALL disposeHandleProc(Handle handle) { TestHost::current->disposeHandle(handle); }
 
+// The open procedures count what the plug-in opened; the rest are the shared procedures.
 PIReadDescriptor LUMENDRIFT_HOST_CALL openReader(PIDescriptorHandle descriptor, const DescriptorKeyID* /*keys*/) {
   ++TestHost::current->readersOpened;
-  return reinterpret_cast<PIReadDescriptor>(new Reader{itemsOf(descriptor)});
-}
-
-OSErr LUMENDRIFT_HOST_CALL closeReader(PIReadDescriptor token) {
-  delete reinterpret_cast<Reader*>(token);
-  return noErr;
-}
-
-Boolean LUMENDRIFT_HOST_CALL nextKey(PIReadDescriptor token, DescriptorKeyID* key, DescriptorTypeID* type,
-                                     int32_t* flags) {
-  auto& reader = *reinterpret_cast<Reader*>(token);
-  reader.atKey = reader.next < reader.items.size() ? &reader.items[reader.next++] : nullptr;
-  if (reader.atKey == nullptr) return 0;
-  *key = reader.atKey->key;
-  *type = reader.atKey->type;
-  *flags = 0;
-  return 1;
-}
-
-OSErr LUMENDRIFT_HOST_CALL readInteger(PIReadDescriptor token, int32_t* value) {
-  auto& reader = *reinterpret_cast<Reader*>(token);
-  constexpr OSErr errMissingParameter = -1715;
-  if (reader.atKey == nullptr || reader.atKey->type != typeInteger) return errMissingParameter;
-  *value = reader.atKey->value;
-  return noErr;
+  return host_support::openDescriptorReader(descriptor);
 }
 
 PIWriteDescriptor LUMENDRIFT_HOST_CALL openWriter() {
   ++TestHost::current->writersOpened;
-  return reinterpret_cast<PIWriteDescriptor>(new Writer);
-}
-
-OSErr LUMENDRIFT_HOST_CALL putInteger(PIWriteDescriptor token, DescriptorKeyID key, int32_t value) {
-  reinterpret_cast<Writer*>(token)->items.push_back({key, typeInteger, value});
-  return noErr;
-}
-
-OSErr LUMENDRIFT_HOST_CALL closeWriter(PIWriteDescriptor token, PIDescriptorHandle* descriptor) {
-  auto* writer = reinterpret_cast<Writer*>(token);
-  *descriptor = handleWithItems(writer->items);
-  delete writer;
-  return noErr;
+  return host_support::openDescriptorWriter(&newHandleProc);
 }
 
 }  // namespace
@@ -112,17 +68,8 @@ TestHost::TestHost(PluginEntryProc entry, HostPicture image) : picture(std::move
   handleProcs.disposeProc = &disposeHandleProc;
 
   readProcs.readDescriptorProcsVersion = 0;
-  readProcs.numReadDescriptorProcs = kReadDescriptorProcsCount;
-  readProcs.openReadDescriptorProc = &openReader;
-  readProcs.closeReadDescriptorProc = &closeReader;
-  readProcs.getKeyProc = &nextKey;
-  readProcs.getIntegerProc = &readInteger;
-
   writeProcs.writeDescriptorProcsVersion = 0;
-  writeProcs.numWriteDescriptorProcs = kWriteDescriptorProcsCount;
-  writeProcs.openWriteDescriptorProc = &openWriter;
-  writeProcs.closeWriteDescriptorProc = &closeWriter;
-  writeProcs.putIntegerProc = &putInteger;
+  host_support::fillDescriptorProcs(readProcs, &openReader, writeProcs, &openWriter);
 
   descriptorParameters.descriptorParametersVersion = 0;
   descriptorParameters.playInfo = plugInDialogDontDisplay;
@@ -226,7 +173,7 @@ void TestHost::setScriptedIntegers(const std::vector<int32_t>& integers) {
 void TestHost::setDescriptorItems(const std::vector<DescriptorItem>& items) {
   current = this;
   if (descriptorParameters.descriptor != nullptr) disposeHandle(descriptorParameters.descriptor);
-  descriptorParameters.descriptor = handleWithItems(items);
+  descriptorParameters.descriptor = host_support::descriptorWithItems(hostItems(items), &newHandleProc);
 }
 
 void TestHost::setScriptedRecord(const uint8_t* bytes) {
@@ -235,7 +182,9 @@ void TestHost::setScriptedRecord(const uint8_t* bytes) {
   setScriptedIntegers(integers);
 }
 
-std::vector<DescriptorItem> TestHost::descriptorItems() const { return itemsOf(descriptorParameters.descriptor); }
+std::vector<DescriptorItem> TestHost::descriptorItems() const {
+  return testItems(host_support::descriptorItems(descriptorParameters.descriptor));
+}
 
 std::vector<uint8_t> recordFromItems(const std::vector<DescriptorItem>& items) {
   std::vector<uint8_t> bytes(items.size() * 4);
