@@ -1,9 +1,10 @@
 # What the picture tool is made of, relative to the project's top folder, named once:
 # picture_tool/CMakeLists.txt builds them, and the manual's build rebuilds the tool when one
-# of them changes. The engine and the preset table are the plug-in's own; PNG files go through
-# the command-line host's reader and writer.
-file(GLOB picture_tool_engine_sources RELATIVE ${LUMENDRIFT_SOURCE_DIR} ${LUMENDRIFT_SOURCE_DIR}/src/effect/*.cpp)
-file(GLOB picture_tool_engine_headers RELATIVE ${LUMENDRIFT_SOURCE_DIR} ${LUMENDRIFT_SOURCE_DIR}/src/effect/*.h)
+# of them changes. The engine (its list is src/effect's) and the preset table are the plug-in's
+# own; PNG files go through the command-line host's reader and writer.
+include(${LUMENDRIFT_SOURCE_DIR}/src/effect/sources.cmake)
+list(TRANSFORM lumendrift_engine_sources PREPEND src/effect/ OUTPUT_VARIABLE picture_tool_engine_sources)
+list(TRANSFORM lumendrift_engine_headers PREPEND src/effect/ OUTPUT_VARIABLE picture_tool_engine_headers)
 set(picture_tool_sources
   resources/manual/picture_tool/manual_pictures.cpp
   ${picture_tool_engine_sources}

@@ -1,0 +1,56 @@
+# The engine's files, named once: src/effect/CMakeLists.txt builds the library from them, and
+# the manual's picture tool, a project of its own on the build machine in every tree, builds
+# them again there (and is rebuilt when one of them changes). Relative to this folder.
+set(lumendrift_engine_sources
+  blur_kernel.cpp
+  blur_pass.cpp
+  blur_vector_loops.cpp
+  colour.cpp
+  colour_vector_loops.cpp
+  effect_settings.cpp
+  effect_tables.cpp
+  field_packing.cpp
+  line_set.cpp
+  pass_runner.cpp
+  pixel_passes.cpp
+  render_driver.cpp
+  render_setup.cpp
+  render_tuning.cpp
+  render_workers.cpp
+  simd_level.cpp
+  tone_curve.cpp
+  tone_step.cpp
+  tone_table.cpp
+  trace_pass.cpp
+  trace_vector_loops.cpp
+  working_buffers.cpp
+)
+set(lumendrift_engine_headers
+  ascii_text.h
+  blur_kernel.h
+  blur_pass.h
+  blur_vector_loops.h
+  byte_colour.h
+  colour.h
+  colour_vector_loops.h
+  effect_settings.h
+  effect_tables.h
+  field_packing.h
+  line_set.h
+  pass_runner.h
+  pass_table.h
+  pixel_passes.h
+  render_driver.h
+  render_setup.h
+  render_state.h
+  render_tuning.h
+  render_workers.h
+  simd_level.h
+  simd_targets.h
+  tone_curve.h
+  tone_step.h
+  tone_table.h
+  trace_pass.h
+  trace_vector_loops.h
+  working_buffers.h
+)
