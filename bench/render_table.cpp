@@ -83,20 +83,14 @@ const char* simdName() {
   }
 }
 
-// The speed of `threads` copies of a loop that needs nothing but the processor, relative to
-// one copy: the ceiling for any parallel efficiency measured here.
-double computeCeiling(int32_t threads) {
-  auto spin = [] {
-    uint32_t a[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    for (int32_t i = 0; i < 60000000; ++i)
-      for (uint32_t& v : a) v = v * 1664525u + 1013904223u;
-    volatile uint32_t sink = a[0] ^ a[7];
-    (void)sink;
-  };
+// The speed of `threads` copies of `work` (each called with its number, from 0) run at once,
+// relative to one copy alone (1: none is slowed down), from the best of two tries of each.
+template <typename Work>
+double speedTogether(int32_t threads, const Work& work) {
   auto timed = [&](int32_t n) {
     const double start = now();
     std::vector<std::thread> pool;
-    for (int32_t i = 0; i < n; ++i) pool.emplace_back(spin);
+    for (int32_t t = 0; t < n; ++t) pool.emplace_back(work, t);
     for (std::thread& t : pool) t.join();
     return now() - start;
   };
@@ -105,9 +99,21 @@ double computeCeiling(int32_t threads) {
   return one / all;
 }
 
-// The same for copies of a loop that only copies memory, 32 MiB at a time, each through
-// buffers of its own far larger than its share of the caches: the ceiling of the passes whose
-// time goes into reading and writing whole working buffers (the copy and the blur halves).
+// That speed for a loop that needs nothing but the processor: the ceiling for any parallel
+// efficiency measured here.
+double computeCeiling(int32_t threads) {
+  return speedTogether(threads, [](int32_t) {
+    uint32_t a[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int32_t i = 0; i < 60000000; ++i)
+      for (uint32_t& v : a) v = v * 1664525u + 1013904223u;
+    volatile uint32_t sink = a[0] ^ a[7];
+    (void)sink;
+  });
+}
+
+// The same for a loop that only copies memory, 32 MiB at a time, each copy through buffers of
+// its own far larger than its share of the caches: the ceiling of the passes whose time goes
+// into reading and writing whole working buffers (the copy and the blur halves).
 double memoryCeiling(int32_t threads) {
   constexpr size_t kBytes = size_t{32} << 20;
   std::vector<std::vector<uint8_t>> from(static_cast<size_t>(threads)), to(static_cast<size_t>(threads));
@@ -115,22 +121,13 @@ double memoryCeiling(int32_t threads) {
     from[size_t(t)].assign(kBytes, uint8_t(t));
     to[size_t(t)].assign(kBytes, 0);
   }
-  auto copies = [&](int32_t t) {
+  const double speed = speedTogether(threads, [&](int32_t t) {
     for (int32_t round = 0; round < 8; ++round)
       std::memcpy(to[size_t(t)].data(), from[size_t(t)].data() + (round & 1), kBytes - 1);
-  };
-  auto timed = [&](int32_t n) {
-    const double start = now();
-    std::vector<std::thread> pool;
-    for (int32_t t = 0; t < n; ++t) pool.emplace_back(copies, t);
-    for (std::thread& t : pool) t.join();
-    return now() - start;
-  };
-  const double one = fastest(2, [&] { return timed(1); });
-  const double all = fastest(2, [&] { return timed(threads); });
+  });
   volatile uint8_t sink = to[0][kBytes / 2];
   (void)sink;
-  return one / all;
+  return speed;
 }
 
 void line() { std::printf("%s\n", std::string(96, '-').c_str()); }
