@@ -54,29 +54,34 @@ class PreviewRig {
     host_.inRowBytes = picture_.width * picture_.planes;
     host_.outData = output_.data();
     host_.outRowBytes = host_.inRowBytes;
-    store_ = std::make_unique<SettingsStore>(&host_, "", kProductTag, kFormatVersion, kFieldLayout, 64);
-    store_->renderPlanes = picture_.planes;
-    store_->previewScale = renderScaleFor(picture_.width, picture_.height);
+    store_ = std::make_unique<SettingsStore>("", kProductTag, kFormatVersion, kFieldLayout, 64);
     state_ = std::make_unique<RenderState>();
-    state_->store = store_.get();
-    store_->renderState = state_.get();
-    std::memset(state_->lastRendered, 0xFF, kPresetLength);
     state_->passCount = kPassCount;
     state_->runCounter = 1;
     state_->dialogOpen = true;
     if (!buffers_.allocate(picture_.width, picture_.height)) std::exit(1);
     state_->buffers = buffers_.views();
 
-    owner_ = std::make_unique<FilterDialogOwner>(*store_);
+    run_ = std::make_unique<FilterRun>(FilterRun{.store = *store_,
+                                                 .renderState = *state_,
+                                                 .host = &host_,
+                                                 .renderPlanes = picture_.planes,
+                                                 .previewScale = renderScaleFor(picture_.width, picture_.height),
+                                                 .dialogWanted = false,
+                                                 .noSelectionBack = 2,
+                                                 .moduleInstance = nullptr,
+                                                 .hostWindow = nullptr,
+                                                 .hooks = {}});
+    owner_ = std::make_unique<FilterDialogOwner>(*run_);
     window_ = portable::createTestWindow(905, 643);
     context_ = std::make_unique<UiContext>(&registry_, portable::createModule({}), owner_.get());
     const Rect hintLine{55, 626, 505, 640};
     context_->setUpDialog(window_, 117, 120, &hintLine);
     registry_.currentSurface = platform::windowSurface(window_);
-    elements_ = createFilterDialogElements(registry_);
+    owner_->elements = createFilterDialogElements(registry_);
     platform::releaseWindowSurface(window_, registry_.currentSurface);
     registry_.currentSurface = nullptr;
-    pane_ = dynamic_cast<JPreview*>(elements_.pane);
+    pane_ = owner_->elements.pane;
     // The first paint: the host's image reduced into the pane, and its first render.
     platform::invalidateRect(window_, nullptr, false);
     context_->beginPaint();
@@ -94,32 +99,32 @@ class PreviewRig {
   void load(const PresetBlob& record, int32_t threads) {
     std::memcpy(store_->current, record.data(), kPresetLength);
     unpackFields(store_->current, state_->settings);
-    setAllControls(*state_);
+    setAllControls(*owner_);
     state_->threads = threads;
-    render(*state_);
+    render(*owner_);
   }
 
   // A control moved by one step and the dialog's render of it, with the pane redrawn: both
   // line sets out of date when the field enters both change keys. Seconds.
   double moveAndRender(int field) {
-    JSlider& slider = *elements_.sliders[field];
-    slider.knobX += slider.knobX < 50 ? 1 : -1;
+    JSlider& slider = *owner_->elements.sliders[field];
+    slider.setPosition(slider.knobX + (slider.knobX < 50 ? 1 : -1));
     const double start = now();
-    render(*state_);
+    render(*owner_);
     return now() - start;
   }
 
   // A drag of the slider by one pixel through the toolkit's mouse dispatch, then the dialog's
   // handling of its notification: the render and the pane redrawn. Seconds from the move.
   double dragAndRender(int field) {
-    JSlider& slider = *elements_.sliders[field];
+    JSlider& slider = *owner_->elements.sliders[field];
     const int x = slider.trackRect.left + slider.knobX, y = slider.trackRect.top;
     const int to = x + (slider.knobX < 50 ? 1 : -1);
     context_->dispatchMouse(window_, WM_LBUTTONDOWN, MK_LBUTTON, packPoint(x, y));
     const double start = now();
     context_->dispatchMouse(window_, WM_MOUSEMOVE, MK_LBUTTON, packPoint(to, y));
     while (auto m = platform::takeMessage(window_, ELEMENT_NOTIFY, ELEMENT_NOTIFY))
-      if (render(*state_) == 0) reenablePreview = 1;
+      if (render(*owner_) == 0) owner_->reenablePreview = 1;
     const double seconds = now() - start;
     context_->dispatchMouse(window_, WM_LBUTTONUP, 0, packPoint(to, y));
     portable::clearQueue();
@@ -133,11 +138,11 @@ class PreviewRig {
   std::unique_ptr<SettingsStore> store_;
   std::unique_ptr<RenderState> state_;
   WorkingBufferSet buffers_;
+  std::unique_ptr<FilterRun> run_;
   std::unique_ptr<FilterDialogOwner> owner_;
   ElementRegistry registry_;
   std::unique_ptr<UiContext> context_;
   WindowHandle window_ = nullptr;
-  FilterDialogElements elements_;
   JPreview* pane_ = nullptr;
 };
 

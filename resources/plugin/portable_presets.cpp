@@ -3,7 +3,6 @@
 #include <string>
 
 #include "presets/builtin_presets.h"
-#include "presets/preset_library.h"
 
 namespace lumendrift {
 

@@ -3,6 +3,7 @@
 #include "dialog/filter_dialog.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "dialog/dialog_caption.h"
@@ -10,16 +11,14 @@
 #include "dialog/filter_dialog_commands.h"
 #include "dialog/filter_dialog_owner.h"
 #include "dialog/plugins_dir.h"
-#include "dialog/preset_entry_side.h"
-#include "dialog/save_preset_dialog.h"
+#include "dialog/preset_list.h"
+#include "dialog/preview_render.h"
 #include "platform/dialog_controls.h"
 #include "platform/message_box.h"
 #include "platform/modal_dialog.h"
 #include "platform/surface.h"
 #include "platform/ui_constants.h"
 #include "platform/window.h"
-#include "presets/load_preset_entry.h"
-#include "presets/preset_library.h"
 #include "toolkit/j_element.h"
 #include "toolkit/progress_strip.h"
 #include "toolkit/ui_context.h"
@@ -39,7 +38,7 @@ constexpr unsigned kBackButton = 1;
 constexpr unsigned kForwardButton = 2;
 constexpr unsigned kSelectionChanged = 1;  // the list's notification code
 
-FilterDialogSession* openSession = nullptr;
+FilterDialogOwner* openOwner = nullptr;
 
 unsigned lowWord(WParam w) { return static_cast<unsigned>(w & 0xFFFF); }
 unsigned highWord(WParam w) { return static_cast<unsigned>((w >> 16) & 0xFFFF); }
@@ -51,23 +50,22 @@ void warnAboutSmallScreen(WindowHandle dialog, int width, int height) {
   showMessageBox(dialog, text, kSmallScreenCaption, MB_OK | MB_ICONWARNING);
 }
 
-LParam initialise(WindowHandle dialog, FilterDialogSession& session) {
+LParam initialise(WindowHandle dialog, FilterDialogOwner& owner) {
   platform::setCursor(platform::arrowCursor());
-  ElementRegistry& registry = *session.context->registry;
+  ElementRegistry& registry = *owner.context->registry;
   // Elements load their pictures compatible with the dialog's own surface.
   SurfaceHandle surface = platform::windowSurface(dialog);
   registry.currentSurface = surface;
   const int screenWidth = platform::deviceCaps(surface, HORZRES);
   const int screenHeight = platform::deviceCaps(surface, VERTRES);
-  session.context->setUpDialog(dialog, kSkinPicture, kLinkCursor, &kHintLine);
-  session.elements = createFilterDialogElements(registry);
-  session.progressStrip = new (std::nothrow) ProgressStrip(&registry, kProgressStripArea, kProgressCellPicture);
-  session.owner->progressStrip = session.progressStrip;
+  owner.context->setUpDialog(dialog, kSkinPicture, kLinkCursor, &kHintLine);
+  owner.elements = createFilterDialogElements(registry);
+  owner.progressStrip = new (std::nothrow) ProgressStrip(&registry, kProgressStripArea, kProgressCellPicture);
   platform::moveWindow(platform::dialogItem(dialog, kPresetListControl), kPresetListPlace.left, kPresetListPlace.top,
                        kPresetListPlace.right, kPresetListPlace.bottom, false);
   warnAboutSmallScreen(dialog, screenWidth, screenHeight);
   placeCentred(dialog, screenWidth, screenHeight, kDialogClientWidth, kDialogClientHeight);
-  fillPresetList(*session.owner, kPresetListControl);
+  fillPresetList(owner, kPresetListControl);
   platform::releaseWindowSurface(dialog, surface);
   registry.currentSurface = nullptr;
   char caption[kDialogCaptionCapacity];
@@ -82,17 +80,17 @@ void paint(UiContext& context) {
   context.endPaint();
 }
 
-LParam onCommand(WindowHandle dialog, FilterDialogSession& session, WParam wParam) {
+LParam onCommand(WindowHandle dialog, FilterDialogOwner& owner, WParam wParam) {
   switch (lowWord(wParam)) {
     case IDOK:
-      session.resultCode = kDialogApplied;
-      return closeFilterDialog(dialog, session);
+      owner.resultCode = kDialogApplied;
+      return closeFilterDialog(dialog, owner);
     case IDCANCEL:
-      session.resultCode = kDialogCancelled;
-      return closeFilterDialog(dialog, session);
+      owner.resultCode = kDialogCancelled;
+      return closeFilterDialog(dialog, owner);
     case kPresetListControl:
       if (highWord(wParam) == kSelectionChanged)
-        loadPresetEntry(session.owner->store, platform::listSelection(dialog, kPresetListControl));
+        loadPresetListEntry(owner, platform::listSelection(dialog, kPresetListControl));
       return 1;
     default:
       return 0;  // among them the hidden button's clicks
@@ -101,79 +99,66 @@ LParam onCommand(WindowHandle dialog, FilterDialogSession& session, WParam wPara
 
 }  // namespace
 
-FilterDialogSession* filterDialogSession() { return openSession; }
+FilterDialogOwner* openFilterDialog() { return openOwner; }
 
-LParam closeFilterDialog(WindowHandle dialog, FilterDialogSession& session) {
+LParam closeFilterDialog(WindowHandle dialog, FilterDialogOwner& owner) {
   // The outcome travels in the result code, not in the dialog's return value.
   platform::endDialog(dialog, 0);
-  if (session.progressStrip) {
-    session.owner->progressStrip = nullptr;
-    delete session.progressStrip;  // gives its cell picture back
-    session.progressStrip = nullptr;
-  }
+  delete owner.progressStrip;  // gives its cell picture back
+  owner.progressStrip = nullptr;
   return 1;
 }
 
 LParam filterDialogProcedure(WindowHandle dialog, std::uint32_t message, WParam wParam, LParam lParam) {
   if (message == WM_INITDIALOG) {
-    openSession = reinterpret_cast<FilterDialogSession*>(lParam);
-    return openSession ? initialise(dialog, *openSession) : 0;
+    openOwner = reinterpret_cast<FilterDialogOwner*>(lParam);
+    return openOwner ? initialise(dialog, *openOwner) : 0;
   }
-  FilterDialogSession* session = openSession;
-  if (!session) return 0;
-  if (session->context->dispatchMouse(dialog, message, wParam, lParam)) return 1;
+  FilterDialogOwner* owner = openOwner;
+  if (!owner) return 0;
+  if (owner->context->dispatchMouse(dialog, message, wParam, lParam)) return 1;
   switch (message) {
     case WM_XBUTTONUP:
       if (highWord(wParam) == kBackButton) platform::sendMessage(dialog, ELEMENT_NOTIFY, kUndoCommand, 0);
       if (highWord(wParam) == kForwardButton) platform::sendMessage(dialog, ELEMENT_NOTIFY, kRedoCommand, 0);
       return 1;
     case WM_PAINT:
-      paint(*session->context);
+      paint(*owner->context);
       return 1;
     case WM_HELP:
       platform::sendMessage(dialog, ELEMENT_NOTIFY, kHelpCommand, 0);
       return 1;
     case WM_COMMAND:
-      return onCommand(dialog, *session, wParam);
+      return onCommand(dialog, *owner, wParam);
     case WM_TIMER:
-      if (session->progressStrip) session->progressStrip->advance(-1);
-      platform::killTimer(dialog, kProgressTimer);
+      if (owner->progressStrip) owner->progressStrip->advance(-1);
+      platform::killTimer(dialog, kPreviewStripTimer);
       return 1;
     case ELEMENT_NOTIFY:
-      return onElementCommand(dialog, *session, wParam);
+      return onElementCommand(dialog, *owner, wParam);
     default:
       return 0;
   }
 }
 
-std::int16_t runFilterDialog(FilterDialogRun& run) {
+std::int16_t runFilterDialog(FilterRun& run) {
   // One registry for the filter dialog, as for every dialog kind.
   static ElementRegistry registry;
-  // Loading a preset reaches the list, the controls and the pane through the dialog's side.
-  installPresetEntryDialogSide();
-  installSavePresetPath();
-  FilterDialogOwner owner(run.store);
-  auto* context = new (std::nothrow) UiContext(&registry, run.moduleInstance, &owner);
+  // The owner holds the undo history (some 50 KB): not on the host's stack.
+  std::unique_ptr<FilterDialogOwner> owner(new (std::nothrow) FilterDialogOwner(run));
+  if (!owner) return kDialogRenderFailed;
+  std::unique_ptr<UiContext> context(new (std::nothrow) UiContext(&registry, run.moduleInstance, owner.get()));
   if (!context) return kDialogNotCreated;
   writePluginsDir(run.moduleInstance);
-  run.dialogContext = context;
-  FilterDialogSession session;
-  session.owner = &owner;
-  session.context = context;
-  session.renderState = &run.renderState;
-  session.module = run.moduleInstance;
-  const LParam ended = platform::runModalDialogResource(run.moduleInstance, kFilterDialogTemplate, run.owner,
-                                                        filterDialogProcedure, reinterpret_cast<LParam>(&session));
+  const LParam ended = platform::runModalDialogResource(run.moduleInstance, kFilterDialogTemplate, run.hostWindow,
+                                                        filterDialogProcedure, reinterpret_cast<LParam>(owner.get()));
   // A dialog that never closed itself (it could not be created) still gives its strip back.
-  if (session.progressStrip) {
-    owner.progressStrip = nullptr;
-    delete session.progressStrip;
-  }
-  openSession = nullptr;
+  delete owner->progressStrip;
+  owner->progressStrip = nullptr;
+  openOwner = nullptr;
   context->tearDown();
-  delete context;
-  run.dialogContext = nullptr;
-  return ended == -1 ? kDialogNotCreated : session.resultCode;
+  context.reset();
+  return ended == -1 ? kDialogNotCreated : owner->resultCode;
 }
 
 }  // namespace lumendrift

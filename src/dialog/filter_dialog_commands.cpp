@@ -1,5 +1,6 @@
 #include "dialog/filter_dialog_commands.h"
 
+#include "dialog/filter_dialog_owner.h"
 #include "dialog/preview_render.h"
 #include "dialog/random_settings.h"
 #include "dialog/undo_history.h"
@@ -14,8 +15,6 @@
 namespace lumendrift {
 namespace {
 
-FilterDialogHooks installedHooks;
-
 // The sliders reset puts back to the middle, in this order; the depth sliders keep their values.
 constexpr Field kResetSliders[] = {sharpness1, sharpness2, lineWidth1, lineWidth2, radius1,   radius2,
                                    diffusion1, diffusion2, brightness, scale,      saturation};
@@ -26,62 +25,57 @@ constexpr int kColorizeMiddleCell = 2;
 // follow however many controls moved.
 void resetAll(FilterDialogElements& elements) {
   for (Field field : kResetSliders)
-    if (JSlider* slider = elements.sliders[field]) slider->knobX = kResetPosition;
-  if (JSelector* colorize = elements.selectors[colorizeMode]) colorize->cellIndex = kColorizeMiddleCell;
+    if (JSlider* slider = elements.sliders[field]) slider->setPosition(kResetPosition);
+  if (JSelector* colorize = elements.selectors[colorizeMode]) colorize->setCell(kColorizeMiddleCell);
 }
 
-LParam previewRender(WindowHandle dialog, FilterDialogSession& session) {
-  auto renderCall = installedHooks.previewRender ? installedHooks.previewRender : render;
-  if (renderCall(*session.renderState) == 0) {
-    reenablePreview = 1;
+LParam previewRender(WindowHandle dialog, FilterDialogOwner& owner) {
+  auto renderCall = owner.run.hooks.previewRender ? owner.run.hooks.previewRender : render;
+  if (renderCall(owner) == 0) {
+    owner.reenablePreview = 1;
     return 1;
   }
-  session.resultCode = kDialogRenderFailed;
-  return closeFilterDialog(dialog, session);
+  owner.resultCode = kDialogRenderFailed;
+  return closeFilterDialog(dialog, owner);
 }
 
 }  // namespace
 
-FilterDialogHooks setFilterDialogHooks(const FilterDialogHooks& hooks) {
-  const FilterDialogHooks previous = installedHooks;
-  installedHooks = hooks;
-  return previous;
-}
-
-LParam onElementCommand(WindowHandle dialog, FilterDialogSession& session, WParam command) {
+LParam onElementCommand(WindowHandle dialog, FilterDialogOwner& owner, WParam command) {
+  const FilterDialogHooks& hooks = owner.run.hooks;
   switch (command) {
     case kApplyCommand:
     case kCancelCommand:
       platform::sendMessage(dialog, WM_COMMAND, command, 0);
       return 1;
     case kUndoCommand:
-      undo(*session.renderState);
+      undo(owner);
       return 1;
     case kRedoCommand:
-      redo(*session.renderState);
+      redo(owner);
       return 1;
     case kHelpCommand:
-      (installedHooks.openHelp ? installedHooks.openHelp : requestHelp)(session.module, dialog);
+      (hooks.openHelp ? hooks.openHelp : requestHelp)(owner.run.moduleInstance, dialog);
       return 1;
     case kLinkCommand:
-      (installedHooks.openLink ? installedHooks.openLink : openProductPage)(dialog);
+      (hooks.openLink ? hooks.openLink : openProductPage)(dialog);
       return 1;
     case kRandomCommand:
-      randomSettings(*session.renderState);
+      randomSettings(owner);
       platform::sendMessage(dialog, WM_PAINT, 0, 0);  // the moved controls are drawn before the render
-      return previewRender(dialog, session);
+      return previewRender(dialog, owner);
     case kResetCommand:
-      resetAll(session.elements);
+      resetAll(owner.elements);
       platform::sendMessage(dialog, WM_PAINT, 0, 0);
-      return previewRender(dialog, session);
+      return previewRender(dialog, owner);
     case kPreviewSwitchCommand: {
       // Switched off: the next render shows the source; any render after it switches back on.
-      JSelector* previewSwitch = session.elements.selectors[preview];
-      if (previewSwitch && previewSwitch->cellIndex == 0) reenablePreview = 0;
-      return previewRender(dialog, session);
+      JSelector* previewSwitch = owner.elements.selectors[preview];
+      if (previewSwitch && previewSwitch->cellIndex == 0) owner.reenablePreview = 0;
+      return previewRender(dialog, owner);
     }
     default:
-      return previewRender(dialog, session);
+      return previewRender(dialog, owner);
   }
 }
 

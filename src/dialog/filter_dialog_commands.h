@@ -7,8 +7,8 @@
 namespace lumendrift {
 
 // Handles ELEMENT_NOTIFY with the command in wParam; returns nonzero.
-LParam onElementCommand(WindowHandle dialog, FilterDialogSession& session, WParam command);
+LParam onElementCommand(WindowHandle dialog, FilterDialogOwner& owner, WParam command);
 // Ends the modal dialog with 0 and frees the progress strip; returns nonzero.
-LParam closeFilterDialog(WindowHandle dialog, FilterDialogSession& session);
+LParam closeFilterDialog(WindowHandle dialog, FilterDialogOwner& owner);
 
 }  // namespace lumendrift

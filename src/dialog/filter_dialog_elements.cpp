@@ -1,6 +1,8 @@
-// The filter dialog's elements in their registration order. The first seventeen are the
-// controls of settings fields 0 to 16: presets, undo and rendering find a field's control by
-// its registration index, so the order of these tables is part of the settings format.
+// The filter dialog's elements in their registration order: the controls of settings fields 0
+// to 16 (row n of the table is field n's), the buttons, the link and the preview pane. The
+// dialog finds a field's control through FilterDialogElements, by field.
+#include "dialog/filter_dialog_elements.h"
+
 #include "dialog/filter_dialog.h"
 #include "dialog/j_preview.h"
 #include "toolkit/element_registry.h"

@@ -1,25 +1,40 @@
-// The record that owns the filter dialog's toolkit context: the toolkit's three links, and
-// what the dialog keeps on the plug-in's side of them — the run's settings store, the preset
-// list's control number and the list entry last loaded. It lives as long as the dialog, and
-// the store links back to it meanwhile, so that the presets code knows a dialog is open.
+// The record that owns the filter dialog's toolkit context and everything of the dialog's own
+// run: the controls by field and the preview pane, the undo history, the flag that switches
+// the preview back on, the preset list's state and the dialog's result. It is made by
+// runFilterDialog (or a test) on the links of the run (FilterRun), which it reads and does not
+// own, and lives as long as the dialog.
 #pragma once
 
 #include <cstdint>
 
-#include "presets/settings_store.h"
+#include "dialog/filter_dialog_elements.h"
+#include "dialog/filter_run.h"
+#include "dialog/undo_history.h"
 #include "toolkit/owner_slots.h"
 
 namespace lumendrift {
 
 struct FilterDialogOwner : OwnerSlots {
-  explicit FilterDialogOwner(SettingsStore& settings) : store(settings) { store.dialog = this; }
-  ~FilterDialogOwner() { store.dialog = nullptr; }
+  explicit FilterDialogOwner(FilterRun& links);
   FilterDialogOwner(const FilterDialogOwner&) = delete;
   FilterDialogOwner& operator=(const FilterDialogOwner&) = delete;
 
-  SettingsStore& store;
-  int32_t presetListId = 0;  // control number of the preset list, set by its first fill
-  int32_t presetIndex = 0;   // the list entry loaded last
+  FilterRun& run;
+  SettingsStore& store;      // run.store
+  RenderState& renderState;  // run.renderState
+
+  FilterDialogElements elements;
+  UndoHistory undoHistory;
+  // 1 at the start. While it is 1, the next preview render switches the "Preview" switch on
+  // and clears it; the dialog sets it again after each of its renders that succeeded and
+  // clears it when the user switches the preview off.
+  std::int32_t reenablePreview = 1;
+
+  std::int32_t presetListId = 0;  // control number of the preset list, set by its first fill
+  std::int32_t presetIndex = 0;   // the list entry loaded last
+  std::int32_t presetCount = 0;   // registry and built-in entries of the list's last fill
+
+  std::int16_t resultCode = 0;  // 0 applied, -128 cancelled, -108 a failed preview render
 };
 
 }  // namespace lumendrift

@@ -10,7 +10,6 @@
 #include "platform/surface.h"
 #include "platform/ui_constants.h"
 #include "platform/window.h"
-#include "presets/settings_store.h"
 #include "toolkit/element_registry.h"
 #include "toolkit/pixel_target.h"
 
@@ -82,7 +81,8 @@ JPreview::JPreview(ElementRegistry* owner, const char* hintText) : JElement(owne
 
 JPreview::~JPreview() {
   freeImages();
-  if (SettingsStore* s = store(); s && s->dialog && s->dialog->timedElement == this) s->dialog->timedElement = nullptr;
+  if (FilterDialogOwner* d = dialog(); d && d->timedElement == this) d->timedElement = nullptr;
+  if (FilterDialogOwner* d = dialog(); d && d->elements.pane == this) d->elements.pane = nullptr;
   if (paneSurface) platform::deleteSurface(paneSurface);
   if (bitmap) platform::deleteBitmap(bitmap);
 }
@@ -94,14 +94,10 @@ void JPreview::freeImages() {
   sourceImage = outputImage = maskImage = nullptr;
 }
 
-SettingsStore* JPreview::store() const {
+FilterDialogOwner* JPreview::dialog() const {
   // The filter dialog's context is owned by its FilterDialogOwner; other dialogs have no owner.
   if (!registry || !registry->owner) return nullptr;
-  return &static_cast<FilterDialogOwner*>(registry->owner)->store;
-}
-
-JPreview* previewPaneOf(const SettingsStore& store) {
-  return store.dialog ? dynamic_cast<JPreview*>(store.dialog->timedElement) : nullptr;
+  return static_cast<FilterDialogOwner*>(registry->owner);
 }
 
 void JPreview::setUp(const Rect& pane) {
@@ -125,13 +121,13 @@ void JPreview::setUp(const Rect& pane) {
     return;
   }
 
-  SettingsStore* s = store();
-  if (!s) {
+  FilterDialogOwner* d = dialog();
+  if (!d) {
     failed = 1;
     return;
   }
-  const FilterRecord* host = s->host;
-  planes = s->renderPlanes;
+  const FilterRecord* host = d->run.host;
+  planes = d->run.renderPlanes;
   // Without the host's image or with a plane count the renders do not know there is nothing to show.
   if (!host || (planes != kPlaneCount3 && planes != kPlaneCount4)) {
     failed = 1;
@@ -143,12 +139,12 @@ void JPreview::setUp(const Rect& pane) {
   if (host && host->haveMask) maskImage = newImage(pixels);
   if (!sourceImage || !outputImage || (host && host->haveMask && !maskImage)) failed = 1;
 
-  if (s->dialog) s->dialog->timedElement = this;
+  d->timedElement = this;
   active = 0;
   displayReady = imageLoaded = renderRequest = 0;
   holdsImage_ = false;
 
-  const float scale = !(s->previewScale >= 1.0f) ? 1.0f : s->previewScale;
+  const float scale = !(d->run.previewScale >= 1.0f) ? 1.0f : d->run.previewScale;
   if (host) {
     // Single precision, as the scale itself; never more than the pane holds.
     imageWidth = std::clamp(static_cast<int32_t>(static_cast<float>(host->imageSize.h) / scale), 0, paneWidth);
@@ -163,13 +159,13 @@ void JPreview::setUp(const Rect& pane) {
 void JPreview::resamplePlane(const uint8_t* source, int32_t sourcePixelStride, int32_t sourcePlane,
                              std::ptrdiff_t sourceRowStride, uint8_t* destination, int32_t destinationPixelStride,
                              int32_t destinationPlane) {
-  SettingsStore* s = store();
-  if (!s || !s->host) return;
-  const FilterRecord& host = *s->host;
+  FilterDialogOwner* d = dialog();
+  if (!d || !d->run.host) return;
+  const FilterRecord& host = *d->run.host;
   PlaneReduction r;
   r.sourceWidth = host.imageSize.h;
   r.sourceHeight = host.imageSize.v;
-  r.scale = !(s->previewScale >= 1.0f) ? 1.0 : static_cast<double>(s->previewScale);
+  r.scale = !(d->run.previewScale >= 1.0f) ? 1.0 : static_cast<double>(d->run.previewScale);
   // The host's output buffer, which the final render overwrites completely; at its own row
   // stride, which is the one its rows are known to have.
   r.scratch = static_cast<uint8_t*>(host.outData);
@@ -184,8 +180,8 @@ void JPreview::resamplePlane(const uint8_t* source, int32_t sourcePixelStride, i
 void JPreview::loadImage(SurfaceHandle surface) {
   platform::drawText(surface, paneRect.left + kDataTransferOffset, paneRect.top + kDataTransferOffset,
                      kDataTransferText, static_cast<int>(std::strlen(kDataTransferText)));
-  SettingsStore* s = store();
-  const FilterRecord& host = *s->host;
+  FilterDialogOwner* d = dialog();
+  const FilterRecord& host = *d->run.host;
   const auto* input = static_cast<const uint8_t*>(host.inData);
   // A host row shorter than its pixels would be read past its end: the pane then stays blank.
   if (input && host.inRowBytes >= int64_t{host.imageSize.h} * planes)
@@ -194,7 +190,7 @@ void JPreview::loadImage(SurfaceHandle surface) {
   if (maskImage && host.maskData && host.maskRowBytes >= host.imageSize.h)
     resamplePlane(static_cast<const uint8_t*>(host.maskData), 1, 0, host.maskRowBytes, maskImage, 1, 0);
   holdsImage_ = true;
-  if (s->renderState) render(*s->renderState);
+  render(*d);
   imageLoaded = 1;
 }
 
@@ -202,7 +198,7 @@ void JPreview::paint(SurfaceHandle surface) {
   if (failed) return;
   if (!imageLoaded) loadImage(surface);
   if (renderRequest) {
-    if (SettingsStore* s = store(); s && s->renderState) render(*s->renderState);
+    if (FilterDialogOwner* d = dialog()) render(*d);
   }
   renderRequest = 0;
   if (!displayReady) {

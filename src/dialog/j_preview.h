@@ -10,7 +10,7 @@
 
 namespace lumendrift {
 
-class SettingsStore;
+struct FilterDialogOwner;
 
 inline constexpr std::uintptr_t kPreviewPaneCommand = 2001;
 inline constexpr char kDataTransferText[] = "DATA TRANSFER ... PLEASE WAIT";
@@ -44,7 +44,7 @@ class JPreview : public JElement {
   ~JPreview() override;
 
   // Sizes the pane to `pane` cut down to multiples of 4, makes its bitmap and buffers for the
-  // store's planes and registers it as the store's timed element. On failure `failed` is set
+  // run's planes and registers it as the dialog's timed element. On failure `failed` is set
   // and the pane never paints or renders.
   void setUp(const Rect& pane);
 
@@ -62,7 +62,8 @@ class JPreview : public JElement {
   // True once the host's image has been reduced into sourceImage (set just before the first
   // render, which runs before imageLoaded is set).
   bool holdsImage() const { return holdsImage_; }
-  SettingsStore* store() const;
+  // The filter dialog whose context the pane belongs to; none in another dialog.
+  FilterDialogOwner* dialog() const;
 
   std::int32_t paneWidth = 0, paneHeight = 0;
   std::int32_t displayReady = 0;
@@ -89,8 +90,5 @@ class JPreview : public JElement {
 
   bool holdsImage_ = false;
 };
-
-// The pane registered with the store (its timed element), or none.
-JPreview* previewPaneOf(const SettingsStore& store);
 
 }  // namespace lumendrift

@@ -13,23 +13,15 @@
 #include "presets/preset_blob.h"
 #include "presets/settings_store.h"
 #include "toolkit/element_registry.h"
+#include "toolkit/j_selector.h"
 #include "toolkit/progress_strip.h"
 #include "toolkit/ui_context.h"
 
 namespace lumendrift {
-
-int32_t reenablePreview = 1;
-
 namespace {
 
 // The strip's step total: the rows the render sweeps (height times passes) over this.
 constexpr int32_t kStripSteps = 15;
-
-UiContext* dialogContext(const SettingsStore& store) { return store.dialog ? store.dialog->context : nullptr; }
-
-ProgressStrip* progressStripOf(const SettingsStore& store) {
-  return store.dialog ? store.dialog->progressStrip : nullptr;
-}
 
 const uint8_t* layoutOf(const SettingsStore& store) { return store.fieldLayout ? store.fieldLayout : kFieldLayout; }
 
@@ -44,35 +36,35 @@ int32_t recordedValue(const uint8_t* record, int bit, int width) {
 // At every poll row of the sweep: the strip's next step, then the dialog's input.
 class PreviewPoll final : public RenderPoll {
  public:
-  PreviewPoll(RenderState& state, ProgressStrip* strip, int32_t stepTotal)
-      : state_(state), strip_(strip), stepTotal_(stepTotal) {}
+  PreviewPoll(FilterDialogOwner& dialog, ProgressStrip* strip, int32_t stepTotal)
+      : dialog_(dialog), strip_(strip), stepTotal_(stepTotal) {}
 
   PollDecision atPollRow(int32_t, int32_t) override {
     if (strip_) strip_->advance(stepTotal_);
-    return {pollInput(state_) == 1 ? PollDecision::restart : PollDecision::proceed};
+    return {pollInput(dialog_) == 1 ? PollDecision::restart : PollDecision::proceed};
   }
   // Never a stop, and a render that starts over renders everything out of date anew.
   bool rendersAhead() const override { return true; }
 
  private:
-  RenderState& state_;
+  FilterDialogOwner& dialog_;
   ProgressStrip* strip_;
   int32_t stepTotal_;
 };
 
-void switchPreviewOn(UiContext* context) {
-  if (!context || context->registry->count <= kPreviewSwitchIndex) return;
-  JElement* previewSwitch = context->registry->elements[kPreviewSwitchIndex];
+void switchPreviewOn(FilterDialogOwner& dialog) {
+  JSelector* previewSwitch = dialog.elements.selectors[preview];
+  if (!previewSwitch) return;
   previewSwitch->setValue(kPreviewSwitchOn);
   previewSwitch->redrawNow();
 }
 
 // The render's view of the pane: its reduced image, its destination, the host's mask.
-void pointAtPane(RenderState& state, const SettingsStore& store, const JPreview& pane) {
+void pointAtPane(RenderState& state, const FilterRun& run, const JPreview& pane) {
   state.planes = pane.planes;
   state.source = pane.sourceImage;
   state.destination = pane.outputImage;
-  state.mask = store.host && store.host->haveMask ? pane.maskImage : nullptr;
+  state.mask = run.host && run.host->haveMask ? pane.maskImage : nullptr;
   state.width = pane.imageWidth;
   state.height = pane.imageHeight;
   state.rowBytes = pane.paneWidth * pane.planes;
@@ -82,35 +74,27 @@ void pointAtPane(RenderState& state, const SettingsStore& store, const JPreview&
 
 }  // namespace
 
-void syncFromDialog(RenderState& state) {
-  SettingsStore* store = state.store;
-  if (!store) return;
-  const uint8_t* layout = layoutOf(*store);
-  UiContext* context = dialogContext(*store);
-  if (!context) {
-    unpackFields(store->current, state.settings, layout);
-    return;
-  }
-  const ElementRegistry& registry = *context->registry;
-  const size_t length = static_cast<size_t>(std::clamp<int32_t>(store->length, 0, kHistoryEntryBytes));
+void syncFromDialog(FilterDialogOwner& dialog) {
+  SettingsStore& store = dialog.store;
+  EffectSettings& settings = dialog.renderState.settings;
+  const size_t length = static_cast<size_t>(std::clamp<int32_t>(store.length, 0, kHistoryEntryBytes));
   int bit = kFieldStreamStart;
-  for (const FieldLayoutPair pair : FieldLayoutView(layout)) {
+  for (const FieldLayoutPair pair : FieldLayoutView(layoutOf(store))) {
     if (pair.field >= kSettingsSlots) break;
-    const int32_t value = pair.field < registry.count ? registry.elements[pair.field]->value()
-                                                      : recordedValue(store->current, bit, pair.width);
-    state.settings[pair.field] = value;
-    bit = packField(store->current, bit, pair.width, value);
+    JElement* control = pair.field < kFieldCount ? dialog.elements.fields[pair.field] : nullptr;
+    const int32_t value = control ? control->value() : recordedValue(store.current, bit, pair.width);
+    settings[pair.field] = value;
+    bit = packField(store.current, bit, pair.width, value);
     // After every field, as the record has always been written: the last one leaves the
     // checksum matching the final bytes.
-    storeChecksum(store->current, presetChecksum(store->current, length));
-    store->current[kFormatVersionByte] = store->formatVersion;
+    storeChecksum(store.current, presetChecksum(store.current, length));
+    store.current[kFormatVersionByte] = store.formatVersion;
   }
 }
 
-int32_t pollInput(RenderState& state) {
-  if (!state.store) return 0;
-  UiContext* context = dialogContext(*state.store);
-  const JPreview* pane = previewPaneOf(*state.store);
+int32_t pollInput(FilterDialogOwner& dialog) {
+  UiContext* context = dialog.context;
+  const JPreview* pane = dialog.elements.pane;
   if (!context || !pane || pane->imageLoaded == 0) return 0;
   WindowHandle window = context->registry->window;
   if (const auto mouse = platform::takeMessage(window, kFirstMouseMessage, kLastMouseMessage)) {
@@ -125,51 +109,50 @@ int32_t pollInput(RenderState& state) {
   return 0;
 }
 
-int16_t render(RenderState& state) { return renderPreview(state, effectTables()); }
+int16_t render(FilterDialogOwner& dialog) { return renderPreview(dialog, effectTables()); }
 
-int16_t renderPreview(RenderState& state, EffectTables& tables) {
-  SettingsStore* store = state.store;
-  JPreview* pane = store ? previewPaneOf(*store) : nullptr;
+int16_t renderPreview(FilterDialogOwner& dialog, EffectTables& tables) {
+  JPreview* pane = dialog.elements.pane;
   if (!pane) return kRenderDone;
+  RenderState& state = dialog.renderState;
+  UndoHistory& history = dialog.undoHistory;
   state.passCount = std::max(state.passCount, 1);
   // A pane that failed its set-up, or asked before the host's image reached it, has nothing
   // to render; the working buffers come from the continue request.
   if (pane->failed || !pane->holdsImage() || !state.buffers.complete()) {
-    historySuppress = 0;
+    history.historySuppress = 0;
     return kRenderDone;
   }
-  UiContext* context = dialogContext(*store);
   // A render that started over has already overwritten part of the pane's buffer: it renders
   // to the end even when the setting went back to the one last rendered, without recording
   // that setting a second time.
   bool abandoned = false, repeatsLast = false;
   for (;;) {
-    ProgressStrip* strip = progressStripOf(*store);
+    ProgressStrip* strip = dialog.progressStrip;
     if (strip) strip->advance(-1);
-    if (reenablePreview) {
-      switchPreviewOn(context);
-      reenablePreview = 0;
+    if (dialog.reenablePreview) {
+      switchPreviewOn(dialog);
+      dialog.reenablePreview = 0;
     }
-    syncFromDialog(state);
-    repeatsLast = unchangedSinceRender(state);
+    syncFromDialog(dialog);
+    repeatsLast = unchangedSinceRender(dialog);
     if (repeatsLast && !abandoned) {
-      historySuppress = 0;
+      history.historySuppress = 0;
       return kRenderDone;
     }
     pane->hintState = static_cast<int32_t>(platform::tickCount());
-    pointAtPane(state, *store, *pane);
+    pointAtPane(state, dialog.run, *pane);
     setUpRender(state, tables);
-    syncFromDialog(state);
-    PreviewPoll poll(state, strip, pane->imageHeight * state.passCount / kStripSteps);
+    PreviewPoll poll(dialog, strip, pane->imageHeight * state.passCount / kStripSteps);
     if (sweepPasses(state, tables, kPreviewPollRows, poll).kind != PollDecision::restart) break;
     abandoned = true;
   }
   pane->displayReady = 0;
-  if (progressStripOf(*store) && context)
-    platform::setTimer(context->registry->window, kPreviewStripTimer, kPreviewStripMilliseconds);
+  if (dialog.progressStrip && dialog.context)
+    platform::setTimer(dialog.context->registry->window, kPreviewStripTimer, kPreviewStripMilliseconds);
   if (pane->imageLoaded == 1 && pane->renderRequest == 0) pane->redrawNow();
-  if (repeatsLast) historySuppress = 1;
-  recordRender(state);
+  if (repeatsLast) history.historySuppress = 1;
+  recordRender(dialog);
   return kRenderDone;
 }
 

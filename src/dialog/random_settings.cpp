@@ -6,11 +6,8 @@
 #include "dialog/runtime_random.h"
 #include "effect/effect_settings.h"
 #include "platform/window.h"
-#include "presets/settings_store.h"
-#include "toolkit/element_registry.h"
 #include "toolkit/j_selector.h"
 #include "toolkit/j_slider.h"
-#include "toolkit/ui_context.h"
 
 namespace lumendrift {
 namespace {
@@ -42,10 +39,6 @@ constexpr RandomDraw kRandomDraws[] = {
     {saturation, 30, 70, kNoRandomLimit, 0, 0},
 };
 
-JElement* elementOf(ElementRegistry& registry, int field) {
-  return field < registry.count ? registry.elements[field] : nullptr;
-}
-
 }  // namespace
 
 int32_t randomValueFromDraw(int32_t draw, int32_t low, int32_t high, int32_t limit, int32_t replacement) {
@@ -59,20 +52,18 @@ int32_t randomValue(int32_t low, int32_t high, int32_t limit, int32_t replacemen
   return randomValueFromDraw(runtimeRandom(), low, high, limit, replacement);
 }
 
-void randomSettings(RenderState& state) {
-  if (!state.store || !state.store->dialog || !state.store->dialog->context) return;
-  ElementRegistry& registry = *state.store->dialog->context->registry;
+void randomSettings(FilterDialogOwner& dialog) {
+  FilterDialogElements& elements = dialog.elements;
   seedRuntimeRandom(platform::tickCount());
   for (const RandomDraw& d : kRandomDraws) {
-    JElement* element = elementOf(registry, d.field);
-    auto* slider = dynamic_cast<JSlider*>(element);
+    JSlider* slider = elements.sliders[d.field];
     // A black-and-white setting stays one: saturation is drawn only when it is not 0.
     if (d.field == saturation && (!slider || slider->knobX == 0)) continue;
     const int32_t v = randomValue(d.low, d.high, d.limit, d.replacement);
     if (d.switchBand == 0) {
-      if (slider) slider->knobX = v;
-    } else if (auto* selector = dynamic_cast<JSelector*>(element)) {
-      selector->cellIndex = v / d.switchBand * 2;
+      if (slider) slider->setPosition(v);
+    } else if (JSelector* selector = elements.selectors[d.field]) {
+      selector->setCell(v / d.switchBand * 2);
     }
   }
 }

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "effect/render_state.h"
-
 namespace lumendrift {
+
+struct FilterDialogOwner;
 
 // A limit that never replaces a draw.
 inline constexpr int32_t kNoRandomLimit = 0xFFFFFF;
@@ -20,7 +20,7 @@ int32_t randomValueFromDraw(int32_t draw, int32_t low, int32_t high, int32_t lim
 // Seeds the runtime generator with the tick count and assigns fresh draws straight to the
 // dialog's controls (slider positions, switch cells), without notifications: the caller paints
 // and renders once afterwards. "Preview" and "Brightness" are kept, and a saturation of 0 (a
-// black-and-white setting) stays 0. Nothing without an open dialog.
-void randomSettings(RenderState& state);
+// black-and-white setting) stays 0.
+void randomSettings(FilterDialogOwner& dialog);
 
 }  // namespace lumendrift

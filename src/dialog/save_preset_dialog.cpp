@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "dialog/preset_list.h"
 #include "platform/dialog_controls.h"
 #include "platform/registry_codes.h"
 #include "platform/surface.h"
 #include "platform/ui_constants.h"
 #include "platform/window.h"
 #include "presets/preset_blob.h"
-#include "presets/preset_library.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
 #include "toolkit/element_registry.h"

@@ -58,9 +58,6 @@ LParam savePresetDialogProcedure(WindowHandle dialog, std::uint32_t message, WPa
 // same template in resources/plugin/save_preset_dialog.rc.
 platform::DialogTemplate savePresetDialogTemplate();
 
-// Installs the path of the entry "SAVE USER PRESET" into the preset library.
-void installSavePresetPath();
-
 // The export of the save dialog `dialog`: asks for a file, writes every value of the export key
 // into it and remembers its folder. False when the user cancelled the file dialog: the save
 // dialog then stays open.

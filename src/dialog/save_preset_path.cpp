@@ -1,10 +1,11 @@
-// The path of the preset list's entry "SAVE USER PRESET": the save-preset dialog on a context of
-// its own, then the save or the delete the user chose in it.
+#include "dialog/save_preset_path.h"
+
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "dialog/filter_dialog_owner.h"
+#include "dialog/preset_list.h"
 #include "dialog/save_preset_dialog.h"
 #include "effect/field_packing.h"
 #include "platform/dialog_controls.h"
@@ -13,7 +14,6 @@
 #include "platform/registry_codes.h"
 #include "presets/load_preset_entry.h"
 #include "presets/preset_blob.h"
-#include "presets/preset_library.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
 #include "toolkit/element_registry.h"
@@ -38,7 +38,7 @@ void deletePreset(FilterDialogOwner& owner, const char* name) {
     return;
   }
   fillPresetList(owner, owner.presetListId);
-  loadPresetEntry(owner.store, 0);
+  loadPresetListEntry(owner, 0);
 }
 
 // The current setting under the chosen name; the list then shows the new entry, selected. The
@@ -65,7 +65,9 @@ void savePreset(FilterDialogOwner& owner, const char* chosen) {
   platform::selectListEntry(filterDialog, owner.presetListId, owner.presetIndex);
 }
 
-void runSaveDialog(FilterDialogOwner& owner) {
+}  // namespace
+
+void runSavePresetPath(FilterDialogOwner& owner) {
   SavePresetState& state = savePresetState();
   const WindowHandle filterDialog = presetListWindow(owner);
   // The list shows the entry last loaded again instead of "SAVE USER PRESET".
@@ -98,9 +100,5 @@ void runSaveDialog(FilterDialogOwner& owner) {
   state.context = nullptr;
   state.filterRegistry = nullptr;
 }
-
-}  // namespace
-
-void installSavePresetPath() { setSavePresetPath(runSaveDialog); }
 
 }  // namespace lumendrift

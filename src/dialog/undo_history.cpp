@@ -14,73 +14,70 @@
 #include "toolkit/ui_context.h"
 
 namespace lumendrift {
-
-int32_t historySuppress = 0;
-
 namespace {
-
-ElementRegistry* dialogRegistry(const SettingsStore& store) {
-  if (!store.dialog || !store.dialog->context) return nullptr;
-  return store.dialog->context->registry;
-}
 
 // The bytes of `current` that hold the record, within the buffer.
 size_t recordLength(const SettingsStore& store) {
   return static_cast<size_t>(std::clamp<int32_t>(store.length, 0, kHistoryEntryBytes));
 }
 
+const uint8_t* layoutOf(const SettingsStore& store) { return store.fieldLayout ? store.fieldLayout : kFieldLayout; }
+
 // Reloads the history entry at the (limited) position into the store, the settings and the
 // controls; the render that follows is asked of the pane's next paint.
-void reloadEntry(RenderState& state, int32_t position) {
-  SettingsStore* store = state.store;
+void reloadEntry(FilterDialogOwner& dialog, int32_t position) {
+  UndoHistory& h = dialog.undoHistory;
   // Nothing recorded yet: entry 0 is never written, so there is nothing to go back to.
-  if (!store || state.historyTop < kHistoryFirst) return;
-  position = std::min(std::max(position, kHistoryFirst), state.historyTop);
-  state.historyPos = position;
-  std::memcpy(store->current, state.history[position], kHistoryEntryBytes);
-  unpackFields(store->current, state.settings, store->fieldLayout ? store->fieldLayout : kFieldLayout);
-  setAllControls(state);
-  if (JPreview* pane = previewPaneOf(*store)) pane->renderRequest = 1;
-  historySuppress = 1;
-  if (ElementRegistry* registry = dialogRegistry(*store)) platform::postMessage(registry->window, WM_PAINT, 0, 0);
+  if (h.historyTop < kHistoryFirst) return;
+  position = std::min(std::max(position, kHistoryFirst), h.historyTop);
+  h.historyPos = position;
+  std::memcpy(dialog.store.current, h.history[position], kHistoryEntryBytes);
+  unpackFields(dialog.store.current, dialog.renderState.settings, layoutOf(dialog.store));
+  setAllControls(dialog);
+  if (JPreview* pane = dialog.elements.pane) pane->renderRequest = 1;
+  h.historySuppress = 1;
+  if (dialog.context) platform::postMessage(dialog.context->registry->window, WM_PAINT, 0, 0);
 }
 
 }  // namespace
 
-void recordRender(RenderState& state) {
-  if (state.store) std::memcpy(state.lastRendered, state.store->current, kHistoryEntryBytes);
-  if (historySuppress == 0) {
-    ++state.historyPos;
-    if (state.historyPos >= kHistoryEntries) state.historyPos = kHistoryWrapTo;
-    state.historyTop = state.historyPos;
-    std::memcpy(state.history[state.historyPos], state.lastRendered, kHistoryEntryBytes);
-  }
-  historySuppress = 0;
+UndoHistory::UndoHistory(int32_t recordLength) {
+  std::memset(lastRendered, 0xFF, static_cast<size_t>(std::clamp<int32_t>(recordLength, 0, kHistoryEntryBytes)));
 }
 
-bool unchangedSinceRender(const RenderState& state) {
-  if (!state.store) return false;
-  const size_t length = recordLength(*state.store);
+void recordRender(FilterDialogOwner& dialog) {
+  UndoHistory& h = dialog.undoHistory;
+  std::memcpy(h.lastRendered, dialog.store.current, kHistoryEntryBytes);
+  if (h.historySuppress == 0) {
+    ++h.historyPos;
+    if (h.historyPos >= kHistoryEntries) h.historyPos = kHistoryWrapTo;
+    h.historyTop = h.historyPos;
+    std::memcpy(h.history[h.historyPos], h.lastRendered, kHistoryEntryBytes);
+  }
+  h.historySuppress = 0;
+}
+
+bool unchangedSinceRender(const FilterDialogOwner& dialog) {
+  const size_t length = recordLength(dialog.store);
   if (length <= kRecordHeaderBytes) return true;
-  return std::memcmp(state.store->current + kRecordHeaderBytes, state.lastRendered + kRecordHeaderBytes,
+  return std::memcmp(dialog.store.current + kRecordHeaderBytes, dialog.undoHistory.lastRendered + kRecordHeaderBytes,
                      length - kRecordHeaderBytes) == 0;
 }
 
-void undo(RenderState& state) { reloadEntry(state, state.historyPos - 1); }
+void undo(FilterDialogOwner& dialog) { reloadEntry(dialog, dialog.undoHistory.historyPos - 1); }
 
 // Two forward and one back, as undo steps: one step forward, limited to the top.
-void redo(RenderState& state) { reloadEntry(state, state.historyPos + 1); }
+void redo(FilterDialogOwner& dialog) { reloadEntry(dialog, dialog.undoHistory.historyPos + 1); }
 
-void setAllControls(RenderState& state) {
-  if (!state.store || !state.store->fieldLayout) return;
-  ElementRegistry* registry = dialogRegistry(*state.store);
-  if (!registry) return;
-  const int32_t pairs = static_cast<int32_t>(recordLength(*state.store)) - kRecordHeaderBytes;
+void setAllControls(FilterDialogOwner& dialog) {
+  if (!dialog.store.fieldLayout) return;
+  const int32_t pairs = static_cast<int32_t>(recordLength(dialog.store)) - kRecordHeaderBytes;
   int32_t done = 0;
-  for (const FieldLayoutPair pair : FieldLayoutView(state.store->fieldLayout)) {
+  for (const FieldLayoutPair pair : FieldLayoutView(dialog.store.fieldLayout)) {
     if (done++ >= pairs) break;
-    if (pair.field < registry->count && pair.field < kSettingsSlots)
-      registry->elements[pair.field]->setValue(state.settings[pair.field]);
+    if (pair.field < kFieldCount && pair.field < kSettingsSlots)
+      if (JElement* control = dialog.elements.fields[pair.field])
+        control->setValue(dialog.renderState.settings[pair.field]);
   }
 }
 

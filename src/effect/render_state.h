@@ -1,5 +1,6 @@
-// The state of the renders of one filter run: the settings, the image the passes work on,
-// the pass position and the undo history.
+// The state of the renders of one filter run: what the passes read — the settings, the image
+// they work on, the pass position, the working buffers. Owned by the continue request; the
+// filter dialog renders through it but keeps its own state (undo history and the rest) itself.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +11,8 @@
 
 namespace lumendrift {
 
-class SettingsStore;
-
-inline constexpr int kHistoryEntries = 200;
-inline constexpr int kHistoryEntryBytes = 256;
-
 struct RenderState {
   EffectSettings settings;
-  int32_t historyPos = 0;
-  int32_t historyTop = 0;
   const uint8_t* source = nullptr;  // first byte of the source pixels
   uint8_t* destination = nullptr;   // first byte of the destination pixels
   const uint8_t* mask = nullptr;    // selection mask, 255 = fully selected; none when null
@@ -27,10 +21,7 @@ struct RenderState {
   int32_t height = 0;
   int32_t rowBytes = 0;      // row stride of source and destination
   int32_t maskRowBytes = 0;  // row stride of the mask
-  SettingsStore* store = nullptr;
   int32_t passCount = kPassCount;
-  uint8_t history[kHistoryEntries][kHistoryEntryBytes] = {};
-  uint8_t lastRendered[kHistoryEntryBytes] = {};
   int32_t row = 0;
   int32_t column = 0;
   float scaleFactor = 1.0f;

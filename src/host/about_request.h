@@ -1,6 +1,4 @@
-// The about request: a small box about the plug-in over the host's window. The box is the
-// dialog layer's; the plug-in file installs it (as it installs the filter dialog), so that the
-// entry stays testable on its own. Without one the request does nothing.
+// The about request: a small box about the plug-in over the host's window.
 #pragma once
 
 #include "host/abi/about_record.h"
@@ -8,14 +6,10 @@
 
 namespace lumendrift {
 
-// Shows the box of `module` owned by `owner` (none: no owner) and returns when it is closed.
-using AboutBoxStep = void (*)(InstanceHandle module, WindowHandle owner);
+struct PluginDialogs;
 
-void setAboutBoxStep(AboutBoxStep step);
-AboutBoxStep aboutBoxStep();
-
-// Shows the installed box owned by the window of the record's platform data. A missing record
-// or platform data is a box without owner. The request's result is always 0.
-void aboutRequest(const AboutRecord* record, InstanceHandle module);
+// Shows the about box owned by the window of the record's platform data. A missing record or
+// platform data is a box without owner. The request's result is always 0.
+void aboutRequest(const AboutRecord* record, InstanceHandle module, const PluginDialogs& dialogs);
 
 }  // namespace lumendrift

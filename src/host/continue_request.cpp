@@ -5,12 +5,12 @@
 #include <memory>
 #include <new>
 
+#include "dialog/filter_dialog.h"
 #include "effect/effect_settings.h"
 #include "effect/pass_table.h"
 #include "effect/render_driver.h"
 #include "effect/render_setup.h"
 #include "host/abi/host_constants.h"
-#include "host/filter_dialog_step.h"
 #include "host/host_render_adapter.h"
 #include "host/run_settings.h"
 #include "platform/dialog_scaling.h"
@@ -45,14 +45,9 @@ int32_t renderThreadsSetting() {
   return end != text && *end == '\0' && count > 0 && count <= 256 ? static_cast<int32_t>(count) : 0;
 }
 
-std::unique_ptr<RenderState> newRenderState(SettingsStore& store, const PluginState& state) {
+std::unique_ptr<RenderState> newRenderState(const PluginState& state) {
   std::unique_ptr<RenderState> renderState(new (std::nothrow) RenderState);
   if (!renderState) return nullptr;
-  renderState->store = &store;
-  store.renderState = renderState.get();
-  renderState->historyPos = 0;
-  renderState->historyTop = 0;
-  std::memset(renderState->lastRendered, 0xFF, static_cast<size_t>(store.length));
   renderState->passCount = kPassCount;
   renderState->runCounter = state.runCounter;
   renderState->threads = renderThreadsSetting();
@@ -64,25 +59,30 @@ WindowHandle hostWindow(const FilterRecord& record) {
   return record.platformData != nullptr ? windowFromHost(record.platformData->hwnd) : nullptr;
 }
 
-void runDialogIfWanted(FilterRecord& record, PluginState& state, SettingsStore& store, RenderState& renderState) {
-  if (store.dialogWanted == 0 && state.showDialog != 1) return;
+// The dialog's outcome, or noErr when no dialog was asked for.
+int16_t runDialogIfWanted(FilterRun& run, PluginState& state) {
+  if (!run.dialogWanted && state.showDialog != 1) return noErr;
   state.showDialog = 0;
-  FilterDialogStep step = filterDialogStep();
-  if (!step) return;
-  FilterDialogRun run{store, renderState, state.moduleInstance, hostWindow(record), state.dialogContext};
-  renderState.dialogOpen = true;
+  if (!state.dialogs.filterDialog) return noErr;
+  run.renderState.dialogOpen = true;
   int16_t outcome;
   {
     const platform::ScopedDialogScaling scaling;
-    outcome = step(run);
+    outcome = state.dialogs.filterDialog(run);
   }
-  renderState.dialogOpen = false;
-  if (outcome == kStepWithoutDialog) {
+  run.renderState.dialogOpen = false;
+  if (outcome == kDialogNotCreated) {
     // The only word a user gets that the dialog did not come up; the run ends as cancelled.
-    showMessageBox(run.owner, kDialogNotCreatedText, nullptr, MB_OK);
+    showMessageBox(run.hostWindow, kDialogNotCreatedText, nullptr, MB_OK);
     outcome = userCanceledErr;
   }
-  state.resultCode = outcome;
+  return outcome;
+}
+
+void emptyRectangles(FilterRecord& record) {
+  record.inRect = host::Rect{0, 0, 0, 0};
+  record.outRect = host::Rect{0, 0, 0, 0};
+  record.maskRect = host::Rect{0, 0, 0, 0};
 }
 
 }  // namespace
@@ -91,35 +91,33 @@ OSErr continueRequest(FilterRecord& record, PluginState& state) {
   state.runCounter = (state.runCounter + 1) & 15;
   if (imageMissing(record) || !buffersFit(record, state)) return memFullErr;
 
-  SettingsStore store = openRunSettings(record, kSettingsKeyPath);
-  store.renderPlanes = state.planeCount;
-  store.previewScale = renderScaleFor(record.imageSize.h, record.imageSize.v);
-  store.noSelectionBack = kNoSelectionBackInRun;
-
-  std::unique_ptr<RenderState> renderState = newRenderState(store, state);
+  bool dialogWanted = false;
+  SettingsStore store = openRunSettings(record, kSettingsKeyPath, &dialogWanted);
+  std::unique_ptr<RenderState> renderState = newRenderState(state);
   if (!renderState) return memFullErr;
-  state.renderState = renderState.get();
 
-  state.resultCode = noErr;
-  runDialogIfWanted(record, state, store, *renderState);
-  state.dialogContext = nullptr;
+  FilterRun run{.store = store,
+                .renderState = *renderState,
+                .host = &record,
+                .renderPlanes = state.planeCount,
+                .previewScale = renderScaleFor(record.imageSize.h, record.imageSize.v),
+                .dialogWanted = dialogWanted,
+                .noSelectionBack = kNoSelectionBackInRun,
+                .moduleInstance = state.moduleInstance,
+                .hostWindow = hostWindow(record),
+                .hooks = {}};
 
+  state.resultCode = runDialogIfWanted(run, state);
   if (state.resultCode == noErr) {
     HostRenderAdapter host(record);
     state.resultCode =
-        renderFinal(*renderState, store.current, hostImageOf(record, store.renderPlanes), store.previewScale, host);
+        renderFinal(*renderState, store.current, hostImageOf(record, run.renderPlanes), run.previewScale, host);
   }
-
-  store.renderState = nullptr;
-  state.renderState = nullptr;
   renderState.reset();
 
-  if (state.resultCode == noErr) {
-    record.inRect = host::Rect{0, 0, 0, 0};
-    record.outRect = host::Rect{0, 0, 0, 0};
-    record.maskRect = host::Rect{0, 0, 0, 0};
-  }
-  saveRunSettings(store, record);
+  const bool succeeded = state.resultCode == noErr;
+  if (succeeded) emptyRectangles(record);
+  saveRunSettings(store, record, succeeded);
   return state.resultCode;
 }
 

@@ -16,7 +16,7 @@ OSErr dispatch(int16_t selector, void* parameterBlock, PluginState& state) {
   auto* record = static_cast<FilterRecord*>(parameterBlock);
   switch (selector) {
     case filterSelectorAbout:
-      aboutRequest(static_cast<const AboutRecord*>(parameterBlock), state.moduleInstance);
+      aboutRequest(static_cast<const AboutRecord*>(parameterBlock), state.moduleInstance, state.dialogs);
       return noErr;
     case filterSelectorParameters:
       state.showDialog = 1;
@@ -46,8 +46,6 @@ extern "C" void LUMENDRIFT_HOST_CALL ENTRYPOINT(int16_t selector, void* paramete
   try {
     state.resultCode = dispatch(selector, parameterBlock, state);
   } catch (...) {
-    state.renderState = nullptr;
-    state.dialogContext = nullptr;
     state.resultCode = memFullErr;
   }
   if (result != nullptr) *result = state.resultCode;

@@ -1,24 +1,6 @@
 // The module's load hook, part of the plug-in file itself (the .8bf, or the Linux shared
-// library): it keeps the module's handle for the dialog and the resource loaders, and installs
-// the dialogs the entry shows.
-#include "dialog/about_box.h"
-#include "dialog/filter_dialog.h"
-#include "host/about_request.h"
-#include "host/filter_dialog_step.h"
+// library): it keeps the module's handle for the dialogs and the resource loaders.
 #include "host/plugin_state.h"
-
-namespace {
-
-static_assert(lumendrift::kDialogNotCreated == lumendrift::kStepWithoutDialog);
-
-void installDialogs() {
-  lumendrift::setFilterDialogStep(&lumendrift::runFilterDialog);
-  lumendrift::setAboutBoxStep([](lumendrift::InstanceHandle module, lumendrift::WindowHandle owner) {
-    lumendrift::showAboutBox(module, owner);
-  });
-}
-
-}  // namespace
 
 #if defined(_WIN32)
 #include "platform/win32/windows_prelude.h"
@@ -26,7 +8,6 @@ void installDialogs() {
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
   if (reason == DLL_PROCESS_ATTACH) {
     lumendrift::pluginState().moduleInstance = reinterpret_cast<lumendrift::InstanceHandle>(instance);
-    installDialogs();
   }
   return TRUE;
 }
@@ -35,6 +16,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
 #include <dlfcn.h>
 
 #include "artwork/portable_artwork.h"
+#include "dialog/about_box.h"
+#include "dialog/filter_dialog.h"
 #include "dialog/filter_dialog_template.h"
 #include "dialog/save_preset_dialog.h"
 #include "host/entry.h"
@@ -55,7 +38,6 @@ __attribute__((constructor)) void rememberModule() {
   module.dialogs[lumendrift::kSavePresetTemplate] = lumendrift::savePresetDialogTemplate();
   lumendrift::addBuiltinPresetResources(module);
   lumendrift::pluginState().moduleInstance = lumendrift::platform::portable::createModule(std::move(module));
-  installDialogs();
 }
 
 }  // namespace

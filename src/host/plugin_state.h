@@ -3,13 +3,22 @@
 
 #include <cstdint>
 
-#include "effect/render_state.h"
+#include "dialog/filter_run.h"
 #include "effect/working_buffers.h"
 #include "platform/ui_handles.h"
 
 namespace lumendrift {
 
-class UiContext;
+// The dialogs the entry shows: the filter dialog of a continue request and the about box.
+// They are the dialog layer's own functions; a test of the entry alone puts stand-ins here.
+struct PluginDialogs {
+  // 0 applied, -128 cancelled, -108 failed, -1 when the platform could not create the dialog.
+  int16_t (*filterDialog)(FilterRun& run);
+  // False when the platform could not create the box.
+  bool (*aboutBox)(InstanceHandle module, WindowHandle owner);
+};
+// What the plug-in shows: runFilterDialog and showAboutBox.
+PluginDialogs pluginDialogs();
 
 struct PluginState {
   InstanceHandle moduleInstance = nullptr;  // kept by the load hook
@@ -19,8 +28,7 @@ struct PluginState {
   int32_t runCounter = 0;                   // 0 .. 15, advanced by every continue request
   WorkingBufferSet buffers;                 // from a start request to the finish request
   int64_t bufferPixels = 0;                 // pixels the buffers were allocated for
-  RenderState* renderState = nullptr;       // during a continue request
-  UiContext* dialogContext = nullptr;       // while the filter dialog runs
+  PluginDialogs dialogs = pluginDialogs();
 };
 
 PluginState& pluginState();

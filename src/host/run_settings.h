@@ -9,11 +9,12 @@
 namespace lumendrift {
 
 // The run's store on the settings key `keyPath` (empty: nothing is saved) with our record
-// format; the host's scripting parameters are read (and disposed of) on the way.
-SettingsStore openRunSettings(FilterRecord& record, const char* keyPath);
+// format; the host's scripting parameters are read (and disposed of) on the way, and
+// `dialogWanted` (when given) says whether the host replays the step with its dialog.
+SettingsStore openRunSettings(FilterRecord& record, const char* keyPath, bool* dialogWanted = nullptr);
 
 // After the run: "Last Used" is saved when the run succeeded, and what was saved becomes the
 // host's scripting parameters.
-void saveRunSettings(SettingsStore& store, FilterRecord& record);
+void saveRunSettings(SettingsStore& store, FilterRecord& record, bool runSucceeded);
 
 }  // namespace lumendrift

@@ -8,7 +8,6 @@
 
 #include "host/abi/filter_record.h"
 #include "host/scripting_keys.h"
-#include "presets/settings_store.h"
 
 namespace lumendrift {
 
@@ -18,9 +17,14 @@ namespace lumendrift {
 // descriptor or no way to read it; `record` is then all zeros.
 bool readScriptedRecord(FilterRecord& host, uint8_t* record, size_t length);
 
-// What the host's scripting parameters hand this run, for the settings store: whether the
-// host replays the step with its dialog, and the recorded record (read into `record`, which
-// must hold `length` bytes and outlive the result), none when the host has none.
+// What the host's scripting parameters hand a run.
+struct ScriptedSetting {
+  bool dialogWanted = false;        // the host replays the step and asks for the dialog
+  const uint8_t* record = nullptr;  // the recorded setting, none without one
+};
+
+// Whether the host replays the step with its dialog, and the recorded record (read into
+// `record`, which must hold `length` bytes and outlive the result), none when the host has none.
 ScriptedSetting readScriptedSetting(FilterRecord& host, uint8_t* record, size_t length);
 
 // Hands `record.size()` / 4 integers of `record` to the host as its new descriptor and asks it

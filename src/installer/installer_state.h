@@ -8,6 +8,7 @@
 #include "installer/discovery.h"
 #include "installer/exclusion_list.h"
 #include "platform/ui_handles.h"
+#include "toolkit/skinned_dialog_ids.h"
 
 namespace lumendrift {
 
@@ -27,12 +28,11 @@ inline constexpr int kLastProductSlot = 18;
 
 inline constexpr std::size_t kInstallFolderCapacity = 400;
 
-// The dialog's controls and the commands its elements post.
+// The dialog's controls and the commands its elements post (with the hidden button and the
+// link's command that every skinned dialog shares).
 inline constexpr std::int32_t kFolderListControl = 1033;
-inline constexpr std::int32_t kHiddenButtonControl = 1034;
 inline constexpr std::uintptr_t kCloseCommand = 2;
 inline constexpr std::uintptr_t kInstallCommand = 219;
-inline constexpr std::uintptr_t kLinkCommand = 1029;
 inline constexpr std::uintptr_t kProductCommand = 2000;
 
 struct InstallerState {

@@ -12,6 +12,10 @@
 
 namespace lumendrift {
 
+// The resource type under which the plug-in module carries them, one resource per preset named
+// by its resource name, holding its sealed record.
+inline constexpr uint32_t kBuiltinPresetType = 2000;
+
 struct BuiltinPreset {
   std::string_view resourceName;  // "NEON_LIGHT"
   std::string_view displayName;   // "Neon Light"

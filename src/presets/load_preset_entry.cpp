@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "effect/render_driver.h"
 #include "platform/message_box.h"
 #include "platform/registry_codes.h"
 #include "presets/preset_blob.h"
@@ -11,51 +10,19 @@
 
 namespace lumendrift {
 
-int32_t presetCount = 0;
-
-namespace {
-
-const PresetEntryDialogSide* dialogSide = nullptr;
-
-bool dialogOpen(const SettingsStore& store) {
-  return store.dialog != nullptr && dialogSide != nullptr && dialogSide->finishEntry != nullptr;
-}
-
-WindowHandle messageOwner(const SettingsStore& store) {
-  if (store.dialog == nullptr || dialogSide == nullptr || dialogSide->dialogWindow == nullptr) return nullptr;
-  return dialogSide->dialogWindow(store);
-}
-
-}  // namespace
-
-void setPresetEntryDialogSide(const PresetEntryDialogSide* side) { dialogSide = side; }
-
-int32_t loadPresetEntry(SettingsStore& store, int32_t index) {
-  if (index == -1) {
-    index = presetCount - store.noSelectionBack;
-    if (index < 0) index = presetCount - 2;
-  }
-  if (index < 0) return 0;
-
+PresetEntryLoad loadPresetEntry(SettingsStore& store, int32_t index, WindowHandle messageOwner) {
+  if (index < 0) return PresetEntryLoad::notStored;
   char name[kCurrentCapacity] = {};
   uint8_t record[kCurrentCapacity] = {};
   const auto size = static_cast<uint32_t>(store.length);
-  if (presetValueAccess(store.keyPath, name, record, index + 1, size) != ERROR_SUCCESS) {
-    // Not a registry value: a built-in preset or the save entry, which only the dialog lists.
-    if (!dialogOpen(store)) return 0;
-    dialogSide->finishEntry(store, index, false, false);
-    return 1;
+  if (presetValueAccess(store.keyPath, name, record, index + 1, size) != ERROR_SUCCESS)
+    return PresetEntryLoad::notStored;
+  if (!presetIntact(record, size, store.productTag) || !acceptPreset(store.productTag, record, size)) {
+    showMessageBox(messageOwner, kInvalidPresetText, kErrorCaption, MB_OK | MB_ICONERROR);
+    return PresetEntryLoad::invalid;
   }
-
-  const bool valid = presetIntact(record, size, store.productTag) && acceptPreset(store.productTag, record, size);
-  if (valid) {
-    std::memcpy(store.current, record, kCurrentCapacity);
-    if (store.renderState != nullptr) syncFromBlob(*store.renderState, store.current);
-  } else {
-    showMessageBox(messageOwner(store), kInvalidPresetText, kErrorCaption, MB_OK | MB_ICONERROR);
-  }
-  if (dialogOpen(store)) dialogSide->finishEntry(store, index, true, valid);
-  return 1;
+  std::memcpy(store.current, record, kCurrentCapacity);
+  return PresetEntryLoad::loaded;
 }
 
 }  // namespace lumendrift

@@ -20,23 +20,17 @@ int32_t usableLength(int32_t length) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(FilterRecord* hostRecord, const char* path, uint8_t tag, uint8_t version,
-                             const uint8_t* layout, int32_t recordLength, ScriptedSetting scripted)
-    : fieldLayout(layout),
-      host(hostRecord),
-      productTag(tag),
-      formatVersion(version),
-      length(usableLength(recordLength)) {
-  if (host != nullptr) renderPlanes = host->planes;
+SettingsStore::SettingsStore(const char* path, uint8_t tag, uint8_t version, const uint8_t* layout,
+                             int32_t recordLength, const uint8_t* scriptedRecord)
+    : fieldLayout(layout), productTag(tag), formatVersion(version), length(usableLength(recordLength)) {
   if (path != nullptr) std::strncpy(keyPath, path, kKeyPathCapacity - 1);
   // The setting when nothing below provides one: the preset the dialog's list shows first.
   const PresetBlob fallback = builtinPresetBlob(defaultPreset());
   std::memcpy(current, fallback.data(), fallback.bytes.size());
-  loadStartSetting(scripted);
-  previewScale = 1.0f;
+  loadStartSetting(scriptedRecord);
 }
 
-void SettingsStore::loadStartSetting(const ScriptedSetting& scripted) {
+void SettingsStore::loadStartSetting(const uint8_t* scriptedRecord) {
   const auto size = static_cast<uint32_t>(length);
   uint8_t candidate[kCurrentCapacity] = {};
   if (savingOn()) {
@@ -45,10 +39,9 @@ void SettingsStore::loadStartSetting(const ScriptedSetting& scripted) {
       std::memset(candidate, 0, sizeof candidate);
   }
 
-  if (scripted.dialogWanted) dialogWanted = 1;
-  if (scripted.record != nullptr) {
+  if (scriptedRecord != nullptr) {
     uint8_t received[kCurrentCapacity] = {};
-    std::memcpy(received, scripted.record, size);
+    std::memcpy(received, scriptedRecord, size);
     if (presetIntact(received, size, productTag) && acceptPreset(productTag, received, size)) {
       // Stored as received (after the upgrade), so that the dialog starts from it too.
       if (savingOn()) writePresetValue(keyPath, kLastUsedValue, received, size);
@@ -63,9 +56,8 @@ void SettingsStore::loadStartSetting(const ScriptedSetting& scripted) {
   loadPresetEntry(*this, 0);
 }
 
-std::span<const uint8_t> SettingsStore::saveLastUsed() {
-  // The entry empties the rectangles only after a successful run.
-  if (host == nullptr || host->inRect.right != 0) return {};
+std::span<const uint8_t> SettingsStore::saveLastUsed(bool runSucceeded) {
+  if (!runSucceeded) return {};
   setRecordBit(current, kMarkerBit, false);
   sealPreset(current, productTag, formatVersion, static_cast<size_t>(length));
   if (!savingOn()) return {};

@@ -60,6 +60,8 @@ void JSelector::setValue(std::int32_t v) {
   cellIndex = std::min(std::max(v + minimum, minimum), maximum);
 }
 
+void JSelector::setCell(std::int32_t cell) { cellIndex = std::clamp(cell, minimum, maximum); }
+
 void JSelector::wrap() {
   if (cellIndex > maximum) cellIndex = minimum;
   if (cellIndex < 0) cellIndex = maximum;  // against 0, not against the minimum

@@ -31,6 +31,8 @@ class JSelector : public JElement {
   void paint(SurfaceHandle surface) override;
   std::int32_t value() override;
   void setValue(std::int32_t v) override;
+  // Shows cell `cell`, kept between the minimum and the maximum; no notification, no redraw.
+  void setCell(std::int32_t cell);
 
   std::int32_t cellIndex = 0;
   Rect cellRect;

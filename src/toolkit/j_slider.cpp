@@ -250,6 +250,8 @@ const char* JSlider::value2Text() {
   return text;
 }
 
+void JSlider::setPosition(std::int32_t x) { knobX = std::clamp(x, 0, trackWidth()); }
+
 void JSlider::clampKnobs() {
   knobX = std::clamp(knobX, 0, trackWidth());
   knobY = std::clamp(knobY, 0, trackHeight());

@@ -44,6 +44,9 @@ class JSlider : public JElement {
 
   // The default position of the style.
   void resetPosition();
+  // Moves the (first) knob of a horizontal slider to `x` pixels along its track, kept on the
+  // track; no notification, no redraw: the caller paints once however many controls moved.
+  void setPosition(std::int32_t x);
   // The values as texts; each buffer stays valid until the next call of the same function.
   const char* valueTextX();
   const char* valueTextY();

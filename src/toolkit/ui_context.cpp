@@ -32,7 +32,6 @@ UiContext::UiContext(ElementRegistry* target, InstanceHandle instance, OwnerSlot
   registry->currentSurface = nullptr;
   registry->backSurface = nullptr;
   backBitmap = nullptr;
-  std::srand(platform::tickCount());
 }
 
 FontHandle UiContext::createFont(int height, bool underline) {

@@ -61,7 +61,7 @@ struct HookCalls {
   int link = 0;
   int renders = 0;
   std::int16_t renderResult = 0;      // what the next preview render reports
-  std::vector<int> reenableAtRender;  // reenablePreview as each render found it
+  std::vector<int> reenableAtRender;  // the dialog's reenablePreview as each render found it
 };
 HookCalls calls;
 
@@ -74,13 +74,13 @@ void linkHook(WindowHandle) { ++calls.link; }
 
 // The preview render without the pixels: the setting is taken from the controls and recorded
 // as the render driver records it, so that undo and redo have a history to walk.
-std::int16_t renderHook(RenderState& state) {
+std::int16_t renderHook(FilterDialogOwner& dialog) {
   ++calls.renders;
-  calls.reenableAtRender.push_back(reenablePreview);
+  calls.reenableAtRender.push_back(dialog.reenablePreview);
   if (calls.renderResult != 0) return calls.renderResult;
-  syncFromDialog(state);
-  if (!unchangedSinceRender(state)) recordRender(state);
-  historySuppress = 0;
+  syncFromDialog(dialog);
+  if (!unchangedSinceRender(dialog)) recordRender(dialog);
+  dialog.undoHistory.historySuppress = 0;
   return 0;
 }
 
@@ -131,28 +131,31 @@ class FilterDialogTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(useRegistryDatabase(":memory:"));
     calls = {};
-    reenablePreview = 1;
-    historySuppress = 0;
     portable::setScreenSize(1280, 1024);
     setMessageBoxEcho(false);
     previousResponder = setMessageBoxResponder([this](const MessageBoxRequest& box) {
       boxes.push_back(box);
       return cautiousAnswer(box.style);
     });
-    previousHooks = setFilterDialogHooks({helpHook, linkHook, renderHook});
-    store = std::make_unique<SettingsStore>(&picture.record, kSettingsKeyPath, kProductTag, kFormatVersion,
-                                            kFieldLayout, static_cast<std::int32_t>(kPresetLength));
-    store->renderPlanes = 3;
+    store = std::make_unique<SettingsStore>(kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout,
+                                            static_cast<std::int32_t>(kPresetLength));
     state = std::make_unique<RenderState>();
-    state->store = store.get();
     state->dialogOpen = true;
-    store->renderState = state.get();
+    links = std::make_unique<FilterRun>(FilterRun{.store = *store,
+                                                  .renderState = *state,
+                                                  .host = &picture.record,
+                                                  .renderPlanes = 3,
+                                                  .previewScale = 1.0f,
+                                                  .dialogWanted = false,
+                                                  .noSelectionBack = 2,
+                                                  .moduleInstance = pluginModule(),
+                                                  .hostWindow = nullptr,
+                                                  .hooks = {helpHook, linkHook, renderHook}});
   }
   void TearDown() override {
     portable::setDialogDriver({});
     setMessageBoxResponder(previousResponder);
     setMessageBoxEcho(true);
-    setFilterDialogHooks(previousHooks);
   }
 
   // Runs the dialog through the continue request's step. Each step runs once, in order, when
@@ -164,15 +167,13 @@ class FilterDialogTest : public ::testing::Test {
       steps[next++](dialog);
       return true;
     });
-    UiContext* slot = nullptr;
-    FilterDialogRun dialogRun{*store, *state, pluginModule(), nullptr, slot};
-    const std::int16_t result = runFilterDialog(dialogRun);
-    EXPECT_EQ(slot, nullptr);
+    const std::int16_t result = runFilterDialog(*links);
+    EXPECT_EQ(openFilterDialog(), nullptr);
     EXPECT_EQ(next, steps.size()) << "the dialog closed before every step ran";
     return result;
   }
 
-  static FilterDialogSession& session() { return *filterDialogSession(); }
+  static FilterDialogOwner& session() { return *openFilterDialog(); }
   static JSlider& slider(int field) { return *session().elements.sliders[field]; }
   static JSelector& selector(int field) { return *session().elements.selectors[field]; }
   static void post(WindowHandle dialog, std::uint32_t message, WParam wParam, LParam lParam = 0) {
@@ -204,9 +205,9 @@ class FilterDialogTest : public ::testing::Test {
   HostPicture picture{60, 40};
   std::unique_ptr<SettingsStore> store;
   std::unique_ptr<RenderState> state;
+  std::unique_ptr<FilterRun> links;
   std::vector<MessageBoxRequest> boxes;
   MessageBoxResponder previousResponder;
-  FilterDialogHooks previousHooks;
 };
 
 TEST_F(FilterDialogTest, WarnsOnceAboutAScreenSmallerThan1000By740AndOpensAnyway) {
@@ -271,22 +272,15 @@ TEST_F(FilterDialogTest, EnterAppliesAndEscapeCancelsWithTheDialogsOwnValueZero)
       post(dialog, WM_KEYDOWN, c.key);
       return true;
     });
-    FilterDialogOwner owner(*store);
+    auto owner = std::make_unique<FilterDialogOwner>(*links);
     ElementRegistry registry;
-    UiContext context(&registry, pluginModule(), &owner);
-    FilterDialogSession dialogSession;
-    dialogSession.owner = &owner;
-    dialogSession.context = &context;
-    dialogSession.renderState = state.get();
-    dialogSession.module = pluginModule();
-    dialogSession.resultCode = 99;
-    const LParam ended =
-        platform::runModalDialogResource(pluginModule(), kFilterDialogTemplate, nullptr, filterDialogProcedure,
-                                         reinterpret_cast<LParam>(&dialogSession));
+    UiContext context(&registry, pluginModule(), owner.get());
+    owner->resultCode = 99;
+    const LParam ended = platform::runModalDialogResource(pluginModule(), kFilterDialogTemplate, nullptr,
+                                                          filterDialogProcedure, reinterpret_cast<LParam>(owner.get()));
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(dialogSession.resultCode, c.result);
-    EXPECT_EQ(dialogSession.progressStrip, nullptr);
-    EXPECT_EQ(owner.progressStrip, nullptr);
+    EXPECT_EQ(owner->resultCode, c.result);
+    EXPECT_EQ(owner->progressStrip, nullptr);
     context.tearDown();
   }
 }
@@ -364,6 +358,7 @@ TEST_F(FilterDialogTest, ResetCentresTheSlidersAndColorizeButKeepsDepthLineModes
 }
 
 TEST_F(FilterDialogTest, PreviewSwitchedOffRendersOnceWithoutReenablingThenOnAgain) {
+  int reenabledAtTheEnd = -1;
   run({[](WindowHandle dialog) {
          selector(preview).cellIndex = 0;  // the user switched it off
          command(dialog, kPreviewSwitchCommand);
@@ -372,15 +367,16 @@ TEST_F(FilterDialogTest, PreviewSwitchedOffRendersOnceWithoutReenablingThenOnAga
        [](WindowHandle dialog) {
          selector(preview).cellIndex = 2;  // and on again
          command(dialog, kPreviewSwitchCommand);
-       }});
+       },
+       [&](WindowHandle) { reenabledAtTheEnd = session().reenablePreview; }});
   ASSERT_GE(calls.reenableAtRender.size(), 3u);
   const std::vector<int> last(calls.reenableAtRender.end() - 3, calls.reenableAtRender.end());
   EXPECT_EQ(last, (std::vector<int>{0, 1, 1}));
-  EXPECT_EQ(reenablePreview, 1);
+  EXPECT_EQ(reenabledAtTheEnd, 1);
 }
 
 TEST_F(FilterDialogTest, AFailedPreviewRenderClosesWithMemFullAndNoMessage) {
-  const std::uintptr_t commands[] = {kSliderCommand, kPaneCommand, kResetCommand, kRandomCommand,
+  const std::uintptr_t commands[] = {kSliderCommand, kPreviewPaneCommand, kResetCommand, kRandomCommand,
                                      kPreviewSwitchCommand};
   for (std::uintptr_t number : commands) {
     SCOPED_TRACE("command " + std::to_string(number));
@@ -392,7 +388,6 @@ TEST_F(FilterDialogTest, AFailedPreviewRenderClosesWithMemFullAndNoMessage) {
               }}),
               kDialogRenderFailed);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(store->dialog, nullptr);
   }
 }
 
@@ -439,8 +434,8 @@ TEST_F(FilterDialogTest, ElementNIsTheControlOfFieldN) {
     auto* pane = dynamic_cast<JPreview*>(registry.elements[26]);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->active, 0);
-    EXPECT_EQ(store->dialog->timedElement, pane);
-    EXPECT_EQ(store->dialog->progressStrip, session().progressStrip);
+    EXPECT_EQ(session().timedElement, pane);
+    EXPECT_EQ(session().elements.pane, pane);
     EXPECT_NE(session().progressStrip, nullptr);
   }});
 }
@@ -449,7 +444,7 @@ TEST_F(FilterDialogTest, TimerClearsTheProgressStripAndStops) {
   int timers = 0;
   run({[](WindowHandle dialog) {
          session().progressStrip->advance(10);
-         platform::setTimer(dialog, kProgressTimer, 50);
+         platform::setTimer(dialog, kPreviewStripTimer, 50);
          portable::advanceClock(50);
        },
        [&](WindowHandle) {
@@ -502,10 +497,10 @@ TEST_F(FilterDialogTest, TheListsLastEntryOpensTheSaveDialogAndTheListShowsTheSa
 
 // The dialog as a user sees it, after the first render, kept in the build tree to look at.
 TEST_F(FilterDialogTest, PictureOfTheOpenDialog) {
-  setFilterDialogHooks({helpHook, linkHook, nullptr});  // the real preview render
+  links->hooks.previewRender = nullptr;  // the real preview render
   HostPicture large(900, 700);
-  store->host = &large.record;
-  store->previewScale = 1.5f;
+  links->host = &large.record;
+  links->previewScale = 1.5f;
   WorkingBufferSet buffers;  // the start request's, for the full image
   ASSERT_TRUE(buffers.allocate(900, 700));
   state->buffers = buffers.views();

@@ -30,7 +30,7 @@ class PreviewPane : public PreviewDialog {
   // Opens with the "Preview" switch off, so that every render shows the reduced image as it is.
   void openHeld(const HostPicture& p) {
     open(p, presetRecord("Lines"));
-    reenablePreview = 0;
+    owner->reenablePreview = 0;
     selector(1)->cellIndex = 0;
     paintPass();
     pump();
@@ -47,7 +47,7 @@ TEST_F(PreviewPane, ReducesTheHostsImageByThePreviewScaleAndShowsTheBackgroundAr
                         Case{{150, 700, 3, true, 0}, 700 / 600.0f, 128, 600}}) {
     SCOPED_TRACE(::testing::Message() << c.picture.width << " x " << c.picture.height);
     openHeld(c.picture);
-    EXPECT_EQ(store->previewScale, c.scale);
+    EXPECT_EQ(run->previewScale, c.scale);
     ASSERT_EQ(pane->imageWidth, c.width);
     ASSERT_EQ(pane->imageHeight, c.height);
     EXPECT_EQ(pane->imageLoaded, 1);
@@ -94,7 +94,7 @@ TEST_F(PreviewPane, FourPlanesBlendOverACheckerboardOfFourByFourChecks) {
   uint8_t* opaque = &input[(3 * 40 + 30) * 4];
   half[3] = 128;
   opaque[3] = 255;
-  reenablePreview = 0;
+  owner->reenablePreview = 0;
   selector(1)->cellIndex = 0;
   paintPass();
   pump();

@@ -1,17 +1,21 @@
 // What the filter dialog's side records when it opens: the plug-in's folder for the installer,
-// and the owner record that ties the toolkit context to the run's settings.
+// and the owner record that ties the toolkit context to the run's links.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 
 #include "dialog/filter_dialog_owner.h"
+#include "dialog/filter_run.h"
 #include "dialog/plugins_dir.h"
+#include "dialog/undo_history.h"
 #include "effect/effect_settings.h"
+#include "effect/render_state.h"
 #include "platform/portable/portable_ui.h"
 #include "platform/portable/registry_store.h"
 #include "platform/registry.h"
 #include "presets/preset_blob.h"
+#include "presets/settings_store.h"
 #include "toolkit/element_registry.h"
 #include "toolkit/ui_context.h"
 
@@ -46,20 +50,24 @@ TEST(PluginsDir, KeepsTheModulesFolderWithItsFinalBackslash) {
   }
 }
 
-TEST(FilterDialogOwner, LinksTheStoreAndTheContextForTheDialogsLifetime) {
+// The store does not link back: the owner reaches the run's records through the run alone.
+TEST(FilterDialogOwner, LinksTheRunAndTheContextForTheDialogsLifetime) {
   ASSERT_TRUE(useRegistryDatabase(":memory:"));
-  SettingsStore store(nullptr, "", kProductTag, kFormatVersion, kFieldLayout, 64);
-  {
-    FilterDialogOwner owner(store);
-    EXPECT_EQ(store.dialog, &owner);
-    ElementRegistry registry;
-    UiContext context(&registry, portable::createModule({}), &owner);
-    EXPECT_EQ(owner.context, &context);
-    EXPECT_EQ(registry.owner, &owner);
-    context.tearDown();
-    EXPECT_EQ(owner.context, nullptr);
-  }
-  EXPECT_EQ(store.dialog, nullptr);
+  SettingsStore store("", kProductTag, kFormatVersion, kFieldLayout, 64);
+  RenderState renderState;
+  FilterRun run{.store = store, .renderState = renderState, .hooks = {}};
+  FilterDialogOwner owner(run);
+  EXPECT_EQ(&owner.run, &run);
+  EXPECT_EQ(&owner.store, &store);
+  EXPECT_EQ(&owner.renderState, &renderState);
+  // The undo history takes the store's record length: no record of it matches the never rendered.
+  for (int i = 0; i < kHistoryEntryBytes; ++i) ASSERT_EQ(owner.undoHistory.lastRendered[i], i < 64 ? 0xFF : 0) << i;
+  ElementRegistry registry;
+  UiContext context(&registry, portable::createModule({}), &owner);
+  EXPECT_EQ(owner.context, &context);
+  EXPECT_EQ(registry.owner, &owner);
+  context.tearDown();
+  EXPECT_EQ(owner.context, nullptr);
 }
 
 }  // namespace

@@ -68,8 +68,6 @@ void PreviewDialog::open(const HostPicture& p, const PresetBlob& record) {
   portable::clearQueue();
   // A fresh module's process-wide state: nothing rendered, nothing recorded.
   effectTables() = EffectTables();
-  reenablePreview = 1;
-  historySuppress = 0;
 
   picture = p;
   const size_t rowBytes = size_t(p.width) * size_t(p.planes);
@@ -97,15 +95,10 @@ void PreviewDialog::open(const HostPicture& p, const PresetBlob& record) {
   host.maskData = p.mask ? maskBytes.data() : nullptr;
   host.maskRowBytes = p.width;
 
-  store = std::make_unique<SettingsStore>(&host, "", kProductTag, kFormatVersion, kFieldLayout, 64);
+  store = std::make_unique<SettingsStore>("", kProductTag, kFormatVersion, kFieldLayout, 64);
   std::memcpy(store->current, record.data(), kPresetLength);
-  store->renderPlanes = p.planes;
-  store->previewScale = p.previewScale > 0 ? p.previewScale : renderScaleFor(p.width, p.height);
 
   state = std::make_unique<RenderState>();
-  state->store = store.get();
-  store->renderState = state.get();
-  std::memset(state->lastRendered, 0xFF, kPresetLength);
   state->passCount = kPassCount;
   state->runCounter = 1;
   state->dialogOpen = true;
@@ -114,18 +107,30 @@ void PreviewDialog::open(const HostPicture& p, const PresetBlob& record) {
   state->buffers = buffers.views();
   unpackFields(store->current, state->settings);
 
-  owner = std::make_unique<FilterDialogOwner>(*store);
+  run = std::make_unique<FilterRun>(
+      FilterRun{.store = *store,
+                .renderState = *state,
+                .host = &host,
+                .renderPlanes = p.planes,
+                .previewScale = p.previewScale > 0 ? p.previewScale : renderScaleFor(p.width, p.height),
+                .dialogWanted = false,
+                .noSelectionBack = 2,
+                .moduleInstance = pictureLessModule(),
+                .hostWindow = nullptr,
+                .hooks = {}});
+  owner = std::make_unique<FilterDialogOwner>(*run);
   window = portable::createTestWindow(905, 643, {40, 30});
   context = std::make_unique<UiContext>(&registry, pictureLessModule(), owner.get());
   context->setUpDialog(window, 117, 120, &kHintLine);
   registry.currentSurface = platform::windowSurface(window);
-  pane = dynamic_cast<JPreview*>(createFilterDialogElements(registry).pane);
+  owner->elements = createFilterDialogElements(registry);
+  pane = owner->elements.pane;
   ASSERT_NE(pane, nullptr);
   strip = std::make_unique<ProgressStrip>(&registry, kStripRect, 130);
   owner->progressStrip = strip.get();
   platform::releaseWindowSurface(window, registry.currentSurface);
   registry.currentSurface = nullptr;
-  setAllControls(*state);
+  setAllControls(*owner);
 }
 
 void PreviewDialog::openAndShow(const HostPicture& p, const PresetBlob& record) {
@@ -142,7 +147,7 @@ void PreviewDialog::TearDown() {
   if (window) portable::destroyWindow(window);
   window = nullptr;
   owner.reset();
-  if (store) store->renderState = nullptr;
+  run.reset();
   state.reset();
   store.reset();
   portable::clearQueue();
@@ -162,7 +167,7 @@ void PreviewDialog::pump() {
     if (m->message == WM_PAINT) {
       paintPass();
     } else if (m->message == ELEMENT_NOTIFY) {
-      if (render(*state) == 0) reenablePreview = 1;
+      if (render(*owner) == 0) owner->reenablePreview = 1;
     } else if (m->message == WM_TIMER) {
       strip->advance(-1);
       platform::killTimer(window, kPreviewStripTimer);
@@ -191,7 +196,7 @@ void PreviewDialog::queueSliderDrag(int field, int dx) {
 
 EffectSettings PreviewDialog::controls() const {
   EffectSettings settings;
-  for (int field = 0; field < kFieldCount; ++field) settings[field] = registry.elements[field]->value();
+  for (int field = 0; field < kFieldCount; ++field) settings[field] = owner->elements.fields[field]->value();
   return settings;
 }
 
@@ -207,7 +212,7 @@ namespace lumendrift::test {
 
 void PreviewDialog::renderUnshown() {
   pane->renderRequest = 1;
-  render(*state);
+  render(*owner);
   pane->renderRequest = 0;
 }
 

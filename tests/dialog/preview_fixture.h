@@ -1,6 +1,6 @@
 // The preview side of the filter dialog on the portable backend: a host image in a filter
 // record, the run's settings store and render state, and a dialog window whose registry holds
-// the filter dialog's elements (the controls of the seventeen fields first) with its preview
+// the filter dialog's elements (kept by field in the dialog's owner record) with its preview
 // pane, and the progress strip. A small message loop stands in for the dialog's
 // procedure: paint passes, mouse input, and a preview render for every element notification.
 #pragma once
@@ -59,8 +59,8 @@ class PreviewDialog : public ::testing::Test {
   // The mouse messages of such a drag, posted to the queue instead.
   void queueSliderDrag(int field, int dx);
 
-  JSlider* slider(int field) const { return dynamic_cast<JSlider*>(registry.elements[field]); }
-  JSelector* selector(int field) const { return dynamic_cast<JSelector*>(registry.elements[field]); }
+  JSlider* slider(int field) const { return owner->elements.sliders[field]; }
+  JSelector* selector(int field) const { return owner->elements.selectors[field]; }
   // The value of every field's control.
   EffectSettings controls() const;
   // The pane's bitmap as shown in the window: pane pixel (x, y).
@@ -82,6 +82,7 @@ class PreviewDialog : public ::testing::Test {
   std::unique_ptr<SettingsStore> store;
   std::unique_ptr<RenderState> state;
   WorkingBufferSet buffers;
+  std::unique_ptr<FilterRun> run;
   std::unique_ptr<FilterDialogOwner> owner;
   ElementRegistry registry;
   std::unique_ptr<UiContext> context;

@@ -72,7 +72,7 @@ TEST_F(PreviewRender, ThePanesImageEqualsTheReferenceRenderOfTheReducedImage) {
 
 TEST_F(PreviewRender, ASliderDraggedDuringARenderRestartsItFromPassZeroWithTheNewValue) {
   openAndShow({64, 48, 3, false, 0}, presetRecord("Neon Light"));
-  ASSERT_EQ(state->historyPos, 1);
+  ASSERT_EQ(owner->undoHistory.historyPos, 1);
   slider(lineWidth1)->knobX = elsewhere(lineWidth1, 10);
   const int dragged = elsewhere(sharpness1, 12);
   // The drag is already queued when the render starts: the first poll (row 15) takes the
@@ -84,8 +84,8 @@ TEST_F(PreviewRender, ASliderDraggedDuringARenderRestartsItFromPassZeroWithTheNe
   EXPECT_TRUE(platform::takeMessage(window, 0, 0xFFFFFFFFu) == std::nullopt)
       << "the later polls took the button-up and the drag's notification";
   expectReferenceImage();
-  EXPECT_EQ(state->historyPos, 2) << "one render completed";
-  EXPECT_EQ(unpackPreset(*reinterpret_cast<const PresetBlob*>(state->history[2]))[sharpness1], dragged);
+  EXPECT_EQ(owner->undoHistory.historyPos, 2) << "one render completed";
+  EXPECT_EQ(unpackPreset(*reinterpret_cast<const PresetBlob*>(owner->undoHistory.history[2]))[sharpness1], dragged);
 }
 
 TEST_F(PreviewRender, AControlMovedAtAnyPollRowRestartsTheRenderWithTheNewSetting) {
@@ -123,10 +123,10 @@ TEST_F(PreviewRender, ARenderStartedOverOnTheLastRenderedSettingStillCompletesTh
   const int rendered = knob(radius1);
   slider(radius1)->knobX = elsewhere(radius1, 8);
   queueSliderDrag(radius1, rendered - knob(radius1));
-  render(*state);
+  render(*owner);
   EXPECT_EQ(knob(radius1), rendered);
-  EXPECT_EQ(state->historyPos, 1) << "the setting was recorded already";
-  EXPECT_EQ(historySuppress, 0);
+  EXPECT_EQ(owner->undoHistory.historyPos, 1) << "the setting was recorded already";
+  EXPECT_EQ(owner->undoHistory.historySuppress, 0);
   paintPass();
   std::vector<Colour> after;
   for (int y = 2; y < 48; ++y)
@@ -137,10 +137,10 @@ TEST_F(PreviewRender, ARenderStartedOverOnTheLastRenderedSettingStillCompletesTh
 TEST_F(PreviewRender, TheSwitchedOffPreviewShowsTheSourceAndTheNextRenderSwitchesItOn) {
   openAndShow({64, 48, 3, false, 0}, presetRecord("Sketch 05"));
   EXPECT_EQ(selector(preview)->cellIndex, kPreviewSwitchOn) << "the first render switched the preview on";
-  EXPECT_EQ(reenablePreview, 0);
+  EXPECT_EQ(owner->reenablePreview, 0);
   // The user switches it off: the dialog clears the flag.
   selector(preview)->cellIndex = 0;
-  reenablePreview = 0;
+  owner->reenablePreview = 0;
   renderUnshown();
   EXPECT_EQ(state->settings[preview], 0);
   const std::vector<uint8_t> source(pane->sourceImage, pane->sourceImage + 600 * 48 * 3);
@@ -148,11 +148,11 @@ TEST_F(PreviewRender, TheSwitchedOffPreviewShowsTheSourceAndTheNextRenderSwitche
   for (int y = 0; y < 48; ++y) std::memcpy(&sourceRows[y * 64 * 3], &source[y * 600 * 3], 64 * 3);
   EXPECT_TRUE(lumendrift::testing::samePixels(sourceRows, paneOutput(), {64, 3}));
   // After a render of its own the dialog sets the flag; the next render of any kind switches on.
-  reenablePreview = 1;
+  owner->reenablePreview = 1;
   slider(depth1)->knobX = elsewhere(depth1, 5);
   renderUnshown();
   EXPECT_EQ(selector(preview)->cellIndex, kPreviewSwitchOn);
-  EXPECT_EQ(reenablePreview, 0);
+  EXPECT_EQ(owner->reenablePreview, 0);
   expectReferenceImage();
 }
 
@@ -163,7 +163,7 @@ TEST_F(PreviewRender, ARenderStartsTheStripTimerAndKeepsItsStartTickForTheMeter)
   slider(scale)->knobX = elsewhere(scale, 3);
   platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
   pump();
-  EXPECT_EQ(state->historyPos, 2);
+  EXPECT_EQ(owner->undoHistory.historyPos, 2);
   EXPECT_STREQ(pane->hint, "0000 ");
   portable::advanceClock(49);
   EXPECT_FALSE(platform::peekMessage(window, WM_TIMER, WM_TIMER).has_value());
@@ -177,21 +177,21 @@ TEST_F(PreviewRender, PollingHandsOneMouseMessageToTheControlsAndDropsOneNotific
   open({48, 32, 3, false, 0}, presetRecord("Lines"));
   platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
   platform::postMessage(window, WM_MOUSEMOVE, 0, packPoint(300, 630));
-  EXPECT_EQ(pollInput(*state), 0) << "before the pane holds the host's image";
+  EXPECT_EQ(pollInput(*owner), 0) << "before the pane holds the host's image";
   EXPECT_EQ(portable::queuedMessages().size(), 2u);
   paintPass();
   portable::clearQueue();
   platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
   platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
   platform::postMessage(window, WM_MOUSEMOVE, 0, packPoint(300, 630));
-  EXPECT_EQ(pollInput(*state), 0);
+  EXPECT_EQ(pollInput(*owner), 0);
   // The mouse move (unused) and one notification are gone.
   EXPECT_EQ(notifications().size(), 1u);
   EXPECT_TRUE(portable::queuedMessages().empty());
   auto* control = new MovedControl(&registry, slider(radius1), 3);
   platform::postMessage(window, WM_MOUSEWHEEL, 0, packPoint(300, 630));
   platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
-  EXPECT_EQ(pollInput(*state), 1);
+  EXPECT_EQ(pollInput(*owner), 1);
   EXPECT_EQ(control->moves, 1);
   EXPECT_EQ(notifications().size(), 1u) << "a consumed message leaves the notifications alone";
 }
@@ -204,8 +204,8 @@ TEST_F(PreviewRender, SyncFromDialogPacksTheControlsIntoAValidRecord) {
   };
   for (const Move& m :
        {Move{sharpness1, 97}, Move{saturation, 0}, Move{depth2, 13}, Move{lineMode2, 2}, Move{colorizeMode, 4}})
-    registry.elements[m.field]->setValue(m.value);
-  syncFromDialog(*state);
+    owner->elements.fields[m.field]->setValue(m.value);
+  syncFromDialog(*owner);
   const EffectSettings expected = controls();
   for (int field = 0; field < kFieldCount; ++field)
     EXPECT_EQ(state->settings[field], expected[field]) << fieldName(field);
@@ -213,10 +213,10 @@ TEST_F(PreviewRender, SyncFromDialogPacksTheControlsIntoAValidRecord) {
   EXPECT_EQ(store->current[kFormatVersionByte], kFormatVersion);
   const EffectSettings packed = unpackPreset(*reinterpret_cast<const PresetBlob*>(store->current));
   for (int field = 0; field < kFieldCount; ++field) EXPECT_EQ(packed[field], expected[field]) << fieldName(field);
-  // Without the dialog's context the record is the source.
-  context->tearDown();
+  // A field without its control takes the record's value.
+  owner->elements = FilterDialogElements{};
   state->settings = EffectSettings{};
-  syncFromDialog(*state);
+  syncFromDialog(*owner);
   for (int field = 0; field < kFieldCount; ++field)
     EXPECT_EQ(state->settings[field], expected[field]) << fieldName(field);
 }

@@ -86,7 +86,7 @@ TEST_F(RandomSettings, DrawsTheControlsAndKeepsPreviewBrightnessAndABlackAndWhit
     slider(saturation)->knobX = c.saturation;
     selector(preview)->cellIndex = 2;
     slider(brightness)->knobX = 33;
-    randomSettings(*state);
+    randomSettings(*owner);
     const EffectSettings s = controls();
     EXPECT_EQ(s[preview], 2);
     EXPECT_EQ(s[brightness], 33);
@@ -110,12 +110,12 @@ TEST_F(RandomSettings, DrawsTheControlsAndKeepsPreviewBrightnessAndABlackAndWhit
 
 TEST_F(RandomSettings, TheSameTickDrawsTheSameSetting) {
   open({48, 32, 3, false, 0}, presetRecord("Lines"));
-  randomSettings(*state);
+  randomSettings(*owner);
   const EffectSettings first = controls();
   for (Field f : {sharpness1, lineWidth1, radius1, diffusion1, depth1, sharpness2, lineWidth2, radius2, diffusion2,
                   depth2, scale})
     slider(f)->knobX = 1;
-  randomSettings(*state);
+  randomSettings(*owner);
   const EffectSettings second = controls();
   for (int field = 0; field < kFieldCount; ++field) EXPECT_EQ(second[field], first[field]) << fieldName(field);
 }

@@ -19,8 +19,10 @@
 #include "dialog/filter_dialog.h"
 #include "dialog/filter_dialog_owner.h"
 #include "dialog/filter_dialog_template.h"
-#include "dialog/preset_entry_side.h"
+#include "dialog/filter_run.h"
+#include "dialog/preset_list.h"
 #include "effect/field_packing.h"
+#include "effect/render_state.h"
 #include "platform/dialog_controls.h"
 #include "platform/message_box.h"
 #include "platform/portable/message_box_script.h"
@@ -31,10 +33,8 @@
 #include "platform/ui_constants.h"
 #include "plugin_presets/portable_presets.h"
 #include "presets/builtin_presets.h"
-#include "presets/load_preset_entry.h"
 #include "presets/preset_blob.h"
 #include "presets/preset_export_file.h"
-#include "presets/preset_library.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
 #include "stored_presets.h"
@@ -131,11 +131,11 @@ struct FilterDialog {
     return text;
   }
 };
-FilterDialog* openFilterDialog = nullptr;
+FilterDialog* shownFilterDialog = nullptr;
 
 LParam filterProcedure(WindowHandle dialog, std::uint32_t message, WParam, LParam) {
   if (message != WM_INITDIALOG) return message == WM_COMMAND;
-  FilterDialog& d = *openFilterDialog;
+  FilterDialog& d = *shownFilterDialog;
   d.window = dialog;
   // The save dialog borrows the skin set up here.
   d.owner.context->setUpDialog(dialog, 117, 120, nullptr);
@@ -149,8 +149,6 @@ class SavePresetDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(useRegistryDatabase(":memory:"));
-    installPresetEntryDialogSide();
-    installSavePresetPath();
     // The folder of the last export outlives a registry without one; every case starts without.
     savePresetState().exportFolder[0] = '\0';
     portable::setScreenSize(1280, 1024);
@@ -182,22 +180,23 @@ class SavePresetDialogTest : public ::testing::Test {
     setMessageBoxResponder(previousResponder_);
     setSaveFileResponder(previousFileResponder_);
     setMessageBoxEcho(true);
-    setSavePresetPath(nullptr);
     portable::clearQueue();
     fs::remove_all(folder);
   }
 
   // Runs `body` in an open filter dialog.
   void withFilterDialog(std::function<void(FilterDialog&)> body) {
-    SettingsStore store(nullptr, kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout,
+    SettingsStore store(kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout,
                         static_cast<int32_t>(kPresetLength));
+    RenderState renderState;
+    FilterRun run{.store = store, .renderState = renderState, .moduleInstance = pluginModule(), .hooks = {}};
     static ElementRegistry registry;
-    FilterDialogOwner owner(store);
+    FilterDialogOwner owner(run);
     UiContext context(&registry, pluginModule(), &owner);
     FilterDialog dialog{nullptr, store, owner, registry, std::move(body)};
-    openFilterDialog = &dialog;
+    shownFilterDialog = &dialog;
     EXPECT_EQ(platform::runModalDialogResource(pluginModule(), kFilterDialogTemplate, nullptr, filterProcedure, 0), 0);
-    openFilterDialog = nullptr;
+    shownFilterDialog = nullptr;
     context.tearDown();
   }
 
@@ -218,7 +217,7 @@ class SavePresetDialogTest : public ::testing::Test {
       return true;
     });
     const int32_t saveEntry = platform::listEntryCount(d.window, kPresetListControl) - 1;
-    EXPECT_EQ(loadPresetEntry(d.store, saveEntry), 1);
+    loadPresetListEntry(d.owner, saveEntry);
     portable::setDialogDriver({});
     EXPECT_EQ(next, steps.size()) << "the save dialog closed before every step ran";
     EXPECT_EQ(savePresetState().context, nullptr);
@@ -258,7 +257,7 @@ class SavePresetDialogTest : public ::testing::Test {
 
 TEST_F(SavePresetDialogTest, OpensOnTheEntryLastLoadedWithTheUserPresetsAndFourButtonsOnTheBorrowedSkin) {
   withFilterDialog([this](FilterDialog& d) {
-    loadPresetEntry(d.store, 1);  // >Alpha
+    loadPresetListEntry(d.owner, 1);  // >Alpha
     const SaveDialogView view = saveDialog(d, {press(kVirtualKeyEscape)});
     EXPECT_EQ(view.field, "Alpha");
     EXPECT_EQ(view.choices, (std::vector<std::string>{"Last Used", "Alpha"}));
@@ -303,7 +302,7 @@ TEST_F(SavePresetDialogTest, SavesTheCurrentSettingUnderTheTrimmedNameAndSelects
     writeValue("Last Used", recordOf("Neon Light"));
     writeValue("Alpha", recordOf("Lines"));
     withFilterDialog([&](FilterDialog& d) {
-      loadPresetEntry(d.store, 6);  // Glow 50, a built-in preset
+      loadPresetListEntry(d.owner, 6);  // Glow 50, a built-in preset
       const Bytes loaded = d.current();
       saveDialog(d, c.how(c.typed));
       const std::string entry = std::string(c.marked ? "#" : ">") + c.stored;
@@ -324,8 +323,8 @@ TEST_F(SavePresetDialogTest, SavesTheCurrentSettingUnderTheTrimmedNameAndSelects
 
 TEST_F(SavePresetDialogTest, SavingAgainReplacesThePresetAndItsMark) {
   withFilterDialog([this](FilterDialog& d) {
-    loadPresetEntry(d.store, 0);  // >Last Used: proposed as "Last Used"
-    loadPresetEntry(d.store, 7);  // Impression 1
+    loadPresetListEntry(d.owner, 0);  // >Last Used: proposed as "Last Used"
+    loadPresetListEntry(d.owner, 7);  // Impression 1
     saveDialog(d, {type("Beta`"), press(kVirtualKeyReturn)});
     EXPECT_EQ(d.entries()[2], "#Beta");
     // The same name without the mark, and with blanks, is the same preset, unmarked now.
@@ -339,7 +338,7 @@ TEST_F(SavePresetDialogTest, SavingAgainReplacesThePresetAndItsMark) {
 
 TEST_F(SavePresetDialogTest, TheProposedLastUsedIsOverwrittenWithTheCurrentSetting) {
   withFilterDialog([this](FilterDialog& d) {
-    loadPresetEntry(d.store, 0);  // >Last Used
+    loadPresetListEntry(d.owner, 0);  // >Last Used
     // The controls moved since: the current record is another setting now.
     const Bytes moved = recordOf("Shaggy");
     std::copy(moved.begin(), moved.end(), d.store.current);
@@ -360,7 +359,7 @@ TEST_F(SavePresetDialogTest, EscapeAndCancelSaveNothing) {
   };
   for (const auto& steps : ways) {
     withFilterDialog([&](FilterDialog& d) {
-      loadPresetEntry(d.store, 1);
+      loadPresetListEntry(d.owner, 1);
       const Bytes before = d.current();
       const std::vector<std::string> entries = d.entries();
       saveDialog(d, steps);
@@ -377,7 +376,7 @@ TEST_F(SavePresetDialogTest, EscapeAndCancelSaveNothing) {
 TEST_F(SavePresetDialogTest, DeleteRemovesTheNamedPresetAndLoadsTheFirstEntry) {
   writeValue("Beta", recordOf("Shaggy"));
   withFilterDialog([this](FilterDialog& d) {
-    loadPresetEntry(d.store, 2);  // >Beta
+    loadPresetListEntry(d.owner, 2);  // >Beta
     saveDialog(d, {type("Alpha "), click(kDeletePresetCommand)});
     EXPECT_EQ(d.entries()[0], ">Last Used");
     EXPECT_EQ(d.entries()[1], ">Beta");
@@ -392,7 +391,7 @@ TEST_F(SavePresetDialogTest, DeleteRemovesTheNamedPresetAndLoadsTheFirstEntry) {
 
 TEST_F(SavePresetDialogTest, DeletingAnUnknownNameIsRefusedAndChangesNothing) {
   withFilterDialog([this](FilterDialog& d) {
-    loadPresetEntry(d.store, 1);
+    loadPresetListEntry(d.owner, 1);
     const Bytes before = d.current();
     saveDialog(d, {type("Nobody"), click(kDeletePresetCommand)});
     ASSERT_EQ(boxes.size(), 1u);
@@ -416,7 +415,7 @@ TEST_F(SavePresetDialogTest, ExportWritesEveryValueAndRemembersTheFolderForTheNe
   const fs::path file = folder / "mine.reg";
   fileAnswers = {(folder / "mine").string()};  // the dialog adds the default extension
   withFilterDialog([this](FilterDialog& d) {
-    loadPresetEntry(d.store, 1);
+    loadPresetListEntry(d.owner, 1);
     saveDialog(d, {type("Ignored"), click(kExportPresetsCommand)});
     EXPECT_EQ(d.owner.presetIndex, 1);
   });
@@ -506,7 +505,7 @@ TEST_F(SavePresetDialogTest, AFileThatCannotBeCreatedEndsTheExportSilently) {
 TEST_F(SavePresetDialogTest, PictureOfTheSaveDialog) {
   portable::Picture shown;
   withFilterDialog([&](FilterDialog& d) {
-    loadPresetEntry(d.store, 1);
+    loadPresetListEntry(d.owner, 1);
     saveDialog(d, {[](WindowHandle dialog) { platform::invalidateRect(dialog, nullptr, false); },
                    [&](WindowHandle dialog) {
                      shown = portable::windowPicture(dialog);

@@ -19,18 +19,18 @@
 
 #include "dialog/filter_dialog.h"
 #include "dialog/filter_dialog_owner.h"
-#include "dialog/preset_entry_side.h"
+#include "dialog/filter_run.h"
+#include "dialog/preset_list.h"
 #include "dialog/save_preset_dialog.h"
 #include "effect/field_packing.h"
+#include "effect/render_state.h"
 #include "platform/dialog_controls.h"
 #include "platform/modal_dialog.h"
 #include "platform/registry.h"
 #include "platform/surface.h"
 #include "presets/builtin_presets.h"
-#include "presets/load_preset_entry.h"
 #include "presets/preset_blob.h"
 #include "presets/preset_export_file.h"
-#include "presets/preset_library.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
 #include "stored_presets.h"
@@ -223,7 +223,7 @@ struct FilterDialog {
     script.next = 0;
     script.waited = 0;
     const int32_t last = platform::listEntryCount(reinterpret_cast<WindowHandle>(window), kPresetListControl) - 1;
-    loadPresetEntry(store, last);
+    loadPresetListEntry(owner, last);
     EXPECT_EQ(script.next, script.steps.size()) << "the save dialog closed before the script ended";
     EXPECT_EQ(script.stuck, "") << "a step never found its window";
     script.stuck.clear();
@@ -254,10 +254,11 @@ LParam filterProcedure(WindowHandle window, std::uint32_t message, WParam, LPara
 
 void withFilterDialog(std::function<void(FilterDialog&)> body) {
   auto module = reinterpret_cast<InstanceHandle>(GetModuleHandleA(nullptr));
-  SettingsStore store(nullptr, kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout,
-                      static_cast<int32_t>(kPresetLength));
+  SettingsStore store(kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout, static_cast<int32_t>(kPresetLength));
+  RenderState renderState;
+  FilterRun run{.store = store, .renderState = renderState, .moduleInstance = module, .hooks = {}};
   static ElementRegistry registry;
-  FilterDialogOwner owner(store);
+  FilterDialogOwner owner(run);
   UiContext context(&registry, module, &owner);
   FilterDialog dialog{nullptr, store, owner, std::move(body)};
   openDialog = &dialog;
@@ -271,8 +272,6 @@ void withFilterDialog(std::function<void(FilterDialog&)> body) {
 class SavePresetWineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    installPresetEntryDialogSide();
-    installSavePresetPath();
     startFromTwoPresets();
     char workingFolder[MAX_PATH] = {};
     GetCurrentDirectoryA(sizeof workingFolder, workingFolder);
@@ -281,15 +280,13 @@ class SavePresetWineTest : public ::testing::Test {
     DeleteFileA((folder + "old.reg").c_str());
     DeleteFileA((folder + "fresh.reg").c_str());
   }
-  void TearDown() override { setSavePresetPath(nullptr); }
-
   std::string folder;
 };
 
 TEST_F(SavePresetWineTest, SaveMarkAndDeleteThroughTheRealDialog) {
   std::string refusal;
   withFilterDialog([&](FilterDialog& d) {
-    loadPresetEntry(d.store, 6);  // a built-in preset
+    loadPresetListEntry(d.owner, 6);  // a built-in preset
     const Bytes loaded(d.store.current, d.store.current + kPresetLength);
     d.saveDialog({typeName("Wine Mark`"), takeScreenshot(), pressKey(VK_RETURN)});
     EXPECT_EQ(d.entry(2), "#Wine Mark");

@@ -1,5 +1,5 @@
-// The entry's seam for the filter dialog and its guarantees towards the host, with a stand-in
-// dialog step installed in the entry linked into this program.
+// The entry's seam for the filter dialog and its guarantees towards the host, with stand-in
+// dialogs put into the plug-in state of the entry linked into this program.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,11 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "dialog/filter_dialog.h"
 #include "effect/effect_tables.h"
 #include "engine_render.h"
 #include "host/abi/host_constants.h"
-#include "host/about_request.h"
-#include "host/filter_dialog_step.h"
 #include "host/plugin_state.h"
 #include "platform/portable/message_box_script.h"
 #include "plugin_under_test.h"
@@ -24,10 +23,10 @@
 namespace lumendrift::testing {
 namespace {
 
-std::function<int16_t(FilterDialogRun&)> dialogBehaviour;
+std::function<int16_t(FilterRun&)> dialogBehaviour;
 int dialogRuns = 0;
 
-int16_t standInDialog(FilterDialogRun& run) {
+int16_t standInDialog(FilterRun& run) {
   ++dialogRuns;
   return dialogBehaviour ? dialogBehaviour(run) : noErr;
 }
@@ -38,9 +37,9 @@ class EntrySeam : public ::testing::Test {
     startWithEmptySettings();
     dialogRuns = 0;
     dialogBehaviour = nullptr;
-    setFilterDialogStep(&standInDialog);
+    pluginState().dialogs.filterDialog = &standInDialog;
   }
-  void TearDown() override { setFilterDialogStep(nullptr); }
+  void TearDown() override { pluginState().dialogs = pluginDialogs(); }
 };
 
 std::vector<uint8_t> blobOf(const char* presetName) {
@@ -55,33 +54,35 @@ TEST_F(EntrySeam, TheDialogRunsOnceAfterAParametersRequestOrWhenTheScriptAsks) {
   ASSERT_EQ(host.runFilter().proceed, noErr);
   EXPECT_EQ(dialogRuns, 1);  // the host repeating the filter: no dialog
 
+  bool wanted = false;
+  dialogBehaviour = [&wanted](FilterRun& run) {
+    wanted = run.dialogWanted;
+    return noErr;
+  };
   host.descriptorParameters.playInfo = plugInDialogDisplay;
   ASSERT_EQ(host.runFilter().proceed, noErr);
   EXPECT_EQ(dialogRuns, 2);
+  EXPECT_TRUE(wanted);
 }
 
 TEST_F(EntrySeam, TheDialogSeesTheRunLinkedUpAndItsSettingIsRenderedAndSaved) {
   const std::vector<uint8_t> chosen = blobOf("ROUNDED");
-  dialogBehaviour = [&chosen](FilterDialogRun& run) {
-    EXPECT_EQ(run.store.renderState, &run.renderState);
-    EXPECT_EQ(run.renderState.store, &run.store);
-    EXPECT_EQ(run.renderState.historyPos, 0);
-    EXPECT_EQ(run.renderState.historyTop, 0);
+  TestHost host(pluginEntry(), makePicture(20, 24));
+  dialogBehaviour = [&chosen, &host](FilterRun& run) {
+    EXPECT_EQ(run.host, &host.record);
     EXPECT_EQ(run.renderState.passCount, 10);
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(run.renderState.lastRendered[i], 0xFF);
     EXPECT_TRUE(run.renderState.dialogOpen);
-    EXPECT_EQ(run.store.renderPlanes, 3);
-    EXPECT_EQ(run.store.noSelectionBack, 9);
-    EXPECT_FLOAT_EQ(run.store.previewScale, 1.0f);
-    EXPECT_EQ(run.owner, reinterpret_cast<WindowHandle>(intptr_t{0x1234}));
-    run.dialogContext = reinterpret_cast<UiContext*>(&run);  // the dialog's context while it runs
+    EXPECT_EQ(run.renderPlanes, 3);
+    EXPECT_EQ(run.noSelectionBack, 9);
+    EXPECT_FLOAT_EQ(run.previewScale, 1.0f);
+    EXPECT_FALSE(run.dialogWanted);  // the parameters request asked, not the script
+    EXPECT_EQ(run.moduleInstance, pluginState().moduleInstance);
+    EXPECT_EQ(run.hostWindow, reinterpret_cast<WindowHandle>(intptr_t{0x1234}));
     std::memcpy(run.store.current, chosen.data(), chosen.size());
     return noErr;
   };
-  TestHost host(pluginEntry(), makePicture(20, 24));
   host.platform.hwnd = 0x1234;
   ASSERT_EQ(host.runFilter(true).proceed, noErr);
-  EXPECT_EQ(pluginState().dialogContext, nullptr);
   EXPECT_TRUE(sameOutput(host.delivered(), engineRender(host.delivered(), chosen.data(), host.lastRunCounter(), 1.0f),
                          host.output));
   EXPECT_EQ(readSetting("Last Used"), chosen);
@@ -95,14 +96,14 @@ TEST_F(EntrySeam, ACancelledFailedOrMissingDialogRendersNothingAndSavesNothing) 
   };
   // A dialog the platform could not create is a cancelled run, after a word to the user.
   for (const Case c : {Case{userCanceledErr, userCanceledErr, false}, Case{memFullErr, memFullErr, false},
-                       Case{kStepWithoutDialog, userCanceledErr, true}}) {
+                       Case{kDialogNotCreated, userCanceledErr, true}}) {
     std::vector<MessageBoxRequest> boxes;
     const MessageBoxResponder previous = setMessageBoxResponder([&boxes](const MessageBoxRequest& box) {
       boxes.push_back(box);
       return IDOK;
     });
     setMessageBoxEcho(false);
-    dialogBehaviour = [&c](FilterDialogRun&) { return c.dialogResult; };
+    dialogBehaviour = [&c](FilterRun&) { return c.dialogResult; };
     TestHost host(pluginEntry(), makePicture(16, 16));
     host.platform.hwnd = 0x4321;
     EXPECT_EQ(host.runFilter(true).proceed, c.runResult) << c.dialogResult;
@@ -124,27 +125,30 @@ TEST_F(EntrySeam, ACancelledFailedOrMissingDialogRendersNothingAndSavesNothing) 
   }
 }
 
-// The about request shows the installed box over the window of the about record's platform
+// The about request shows the plug-in's box over the window of the about record's platform
 // data, and answers 0 whatever happens; without platform data the box has no owner.
 TEST_F(EntrySeam, TheAboutRequestShowsTheBoxOverTheHostWindow) {
   static std::vector<WindowHandle> owners;
   owners.clear();
-  setAboutBoxStep([](InstanceHandle, WindowHandle owner) { owners.push_back(owner); });
+  pluginState().dialogs.aboutBox = [](InstanceHandle, WindowHandle owner) {
+    owners.push_back(owner);
+    return true;
+  };
   TestHost host(pluginEntry(), makePicture(8, 8));
   host.platform.hwnd = 0x5678;
   EXPECT_EQ(host.about(), noErr);
   host.aboutRecord.platformData = nullptr;
   EXPECT_EQ(host.about(), noErr);
-  setAboutBoxStep([](InstanceHandle, WindowHandle) { throw std::runtime_error("no box"); });
+  pluginState().dialogs.aboutBox = [](InstanceHandle, WindowHandle) -> bool { throw std::runtime_error("no box"); };
   EXPECT_EQ(host.about(), noErr);  // a box that failed: nothing for the host to do
-  setAboutBoxStep(nullptr);
-  EXPECT_EQ(host.about(), noErr);  // no box installed: nothing to show
+  pluginState().dialogs.aboutBox = [](InstanceHandle, WindowHandle) { return false; };
+  EXPECT_EQ(host.about(), noErr);  // the platform could not make one
   EXPECT_EQ(owners, (std::vector<WindowHandle>{reinterpret_cast<WindowHandle>(intptr_t{0x5678}), nullptr}));
   EXPECT_EQ(dialogRuns, 0);
 }
 
 TEST_F(EntrySeam, NoExceptionLeavesTheEntry) {
-  dialogBehaviour = [](FilterDialogRun&) -> int16_t { throw std::runtime_error("dialog failed"); };
+  dialogBehaviour = [](FilterRun&) -> int16_t { throw std::runtime_error("dialog failed"); };
   TestHost host(pluginEntry(), makePicture(16, 16));
   EXPECT_EQ(host.runFilter(true).proceed, memFullErr);
   EXPECT_EQ(readSetting("Last Used"), std::nullopt);

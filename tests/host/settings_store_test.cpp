@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "effect/field_packing.h"
-#include "effect/render_state.h"
 #include "host/abi/host_constants.h"
 #include "host/run_settings.h"
 #include "platform/portable/message_box_script.h"
@@ -65,8 +64,9 @@ class SettingsStoreTest : public ::testing::Test {
     setMessageBoxEcho(true);
   }
 
-  static std::unique_ptr<SettingsStore> makeStore(TestHost& host, const char* keyPath = kSettingsKeyPath) {
-    return std::unique_ptr<SettingsStore>(new SettingsStore(openRunSettings(host.record, keyPath)));
+  static std::unique_ptr<SettingsStore> makeStore(TestHost& host, const char* keyPath = kSettingsKeyPath,
+                                                  bool* dialogWanted = nullptr) {
+    return std::unique_ptr<SettingsStore>(new SettingsStore(openRunSettings(host.record, keyPath, dialogWanted)));
   }
 
   std::vector<std::string> messages;
@@ -128,14 +128,13 @@ TEST_F(SettingsStoreTest, TheStartSettingComesFromTheScriptLastUsedTheFirstValue
     for (const Value& v : c.registry) writeSetting(v.name, v.data);
     TestHost host(pluginEntry(), makePicture(4, 4));
     if (c.scripted) host.setScriptedRecord(c.scripted->data());
-    auto store = makeStore(host);
+    bool dialogWanted = true;
+    auto store = makeStore(host, kSettingsKeyPath, &dialogWanted);
     EXPECT_EQ(currentOf(*store), c.expected);
     EXPECT_EQ(messages, c.expectedMessages);
     EXPECT_EQ(readSetting("Last Used"), c.lastUsedAfter);
     EXPECT_EQ(host.descriptorParameters.descriptor, nullptr);
-    EXPECT_EQ(store->dialogWanted, 0);
-    EXPECT_EQ(store->noSelectionBack, 2);
-    EXPECT_FLOAT_EQ(store->previewScale, 1.0f);
+    EXPECT_FALSE(dialogWanted);
     EXPECT_EQ(host.badDisposals, 0);
   }
 }
@@ -167,7 +166,9 @@ TEST_F(SettingsStoreTest, TheHostAsksForTheDialogThroughPlayInfo) {
   TestHost host(pluginEntry(), makePicture(4, 4));
   for (int16_t playInfo : {plugInDialogDontDisplay, plugInDialogDisplay, plugInDialogSilent}) {
     host.descriptorParameters.playInfo = playInfo;
-    EXPECT_EQ(makeStore(host)->dialogWanted, playInfo == plugInDialogDisplay ? 1 : 0) << playInfo;
+    bool dialogWanted = false;
+    makeStore(host, kSettingsKeyPath, &dialogWanted);
+    EXPECT_EQ(dialogWanted, playInfo == plugInDialogDisplay) << playInfo;
   }
 }
 
@@ -180,15 +181,13 @@ TEST_F(SettingsStoreTest, SavingSealsTheRecordAndHandsItBackOnlyAfterASuccessful
   TestHost host(pluginEntry(), makePicture(4, 4));
   auto store = makeStore(host);
   std::memcpy(store->current, marked.data(), 64);
-  host.record.inRect = {0, 0, 4, 4};  // the run did not succeed
-  saveRunSettings(*store, host.record);
+  saveRunSettings(*store, host.record, false);  // a cancelled or failed run
   EXPECT_EQ(readSetting("Last Used"), std::nullopt);
   EXPECT_EQ(host.writersOpened, 0);
 
-  host.record.inRect = {0, 0, 0, 0};
   host.setScriptedIntegers({1, 2, 3});  // an old descriptor, disposed of when the new one comes
   host.descriptorParameters.recordInfo = plugInDialogRequired;
-  saveRunSettings(*store, host.record);
+  saveRunSettings(*store, host.record, true);
   EXPECT_EQ(readSetting("Last Used"), saved);
   EXPECT_EQ(host.liveHandles(), 1u);  // the new descriptor only
   EXPECT_EQ(recordFromItems(host.descriptorItems()), saved);
@@ -202,37 +201,34 @@ TEST_F(SettingsStoreTest, AnEmptyKeyPathReadsAndSavesNothing) {
   host.setScriptedRecord(blobOf("SHAGGY").data());
   auto store = makeStore(host, "");
   EXPECT_EQ(currentOf(*store), blobOf("SHAGGY"));
-  host.record.inRect = {0, 0, 0, 0};
-  saveRunSettings(*store, host.record);
+  saveRunSettings(*store, host.record, true);
   EXPECT_EQ(readSetting("Last Used"), blobOf("GLOW_50"));
   EXPECT_EQ(host.writersOpened, 0);
 }
 
-TEST_F(SettingsStoreTest, LoadingAListEntryTakesTheRegistryValueOfThatIndex) {
+TEST_F(SettingsStoreTest, LoadingAStoredEntryTakesTheRegistryValueOfThatIndex) {
   writeSetting("Alpha", blobOf("LINES"));
   writeSetting("Beta", damaged(blobOf("SHAGGY")));
   writeSetting("Gamma", versionOne("SKETCH_05"));
   TestHost host(pluginEntry(), makePicture(4, 4));
   auto store = makeStore(host);
-  auto renderState = std::make_unique<RenderState>();
-  store->renderState = renderState.get();
 
   messages.clear();
-  EXPECT_EQ(loadPresetEntry(*store, 2), 1);
+  EXPECT_EQ(loadPresetEntry(*store, 2), PresetEntryLoad::loaded);
   EXPECT_EQ(currentOf(*store), withoutColorizeMode(versionOne("SKETCH_05")));
-  EXPECT_EQ(renderState->settings[colorizeMode], 0);
-  EXPECT_EQ(renderState->settings[depth1], 100);             // unpacked into the render state
+  const EffectSettings loaded = unpackPreset(*reinterpret_cast<const PresetBlob*>(store->current));
+  EXPECT_EQ(loaded[colorizeMode], 0);
+  EXPECT_EQ(loaded[depth1], 100);
   EXPECT_EQ(readSetting("Gamma"), versionOne("SKETCH_05"));  // the upgrade is not written back
 
-  EXPECT_EQ(loadPresetEntry(*store, 1), 1);
+  EXPECT_EQ(loadPresetEntry(*store, 1), PresetEntryLoad::invalid);
   EXPECT_EQ(messages, std::vector<std::string>{"Error: Not Valid Preset         "});
   EXPECT_EQ(currentOf(*store), withoutColorizeMode(versionOne("SKETCH_05")));
 
-  EXPECT_EQ(loadPresetEntry(*store, 3), 0);  // no such value, and no dialog to list more
-  presetCount = 21;
-  store->noSelectionBack = 20;
-  EXPECT_EQ(loadPresetEntry(*store, -1), 1);  // no selection: entry 21 - 20 = 1
-  EXPECT_EQ(messages.size(), 2u);
+  // No such value; the list's own entries (built-in presets, no selection) are the dialog's.
+  EXPECT_EQ(loadPresetEntry(*store, 3), PresetEntryLoad::notStored);
+  EXPECT_EQ(loadPresetEntry(*store, -1), PresetEntryLoad::notStored);
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 }  // namespace

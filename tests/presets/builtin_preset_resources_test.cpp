@@ -10,7 +10,6 @@
 
 #include "platform/module_resources.h"
 #include "presets/builtin_presets.h"
-#include "presets/preset_library.h"
 
 #if defined(_WIN32)
 #include "platform/win32/windows_prelude.h"

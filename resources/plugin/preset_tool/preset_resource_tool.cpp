@@ -9,7 +9,6 @@
 #include <string>
 
 #include "presets/builtin_presets.h"
-#include "presets/preset_library.h"
 
 namespace {
 

@@ -15,5 +15,4 @@ set(preset_tool_headers
   src/effect/field_packing.h
   src/presets/builtin_presets.h
   src/presets/preset_blob.h
-  src/presets/preset_library.h
 )

@@ -1,4 +1,4 @@
-#include "help/preset_name_lister.h"
+#include "dialog/preset_name_lister.h"
 
 #include <cstring>
 
@@ -6,18 +6,13 @@
 #include "platform/dialog_controls.h"
 
 namespace lumendrift {
-namespace {
-
-// The name last listed, in its display form.
-char listedName[kDisplayTextCapacity];
-
-}  // namespace
 
 bool listPresetName(InstanceHandle, uint32_t, const char* name, intptr_t parameter) {
   const auto& listing = *reinterpret_cast<const PresetNameListing*>(parameter);
-  std::strncpy(listedName, name, kDisplayTextCapacity - 1);
-  listedName[kDisplayTextCapacity - 1] = '\0';
-  platform::addListEntry(listing.dialog, listing.control, displayForm(listedName));
+  char listed[kDisplayTextCapacity];
+  std::strncpy(listed, name, kDisplayTextCapacity - 1);
+  listed[kDisplayTextCapacity - 1] = '\0';
+  platform::addListEntry(listing.dialog, listing.control, displayForm(listed));
   if (listing.count != nullptr) ++*listing.count;
   return true;
 }

@@ -1,23 +1,28 @@
 // The preset list of the filter dialog through the portable backend: what the list holds after
 // a fill, which entry the first fill loads, and what loading an entry does to the settings
-// store, the list and the dialog. Each case runs inside the initialisation of a dialog made from
-// the filter dialog's template (the preset list and its hidden button), over a module that
-// carries the built-in presets.
-#include "presets/preset_library.h"
+// store, the render state, the list and the dialog. Each case runs inside the initialisation of
+// a dialog made from the filter dialog's template (the preset list and its hidden button), over
+// a module that carries the built-in presets (and no save dialog).
+#include "dialog/preset_list.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog/filter_dialog.h"
 #include "dialog/filter_dialog_owner.h"
 #include "dialog/filter_dialog_template.h"
+#include "dialog/filter_run.h"
 #include "dialog/j_preview.h"
-#include "dialog/preset_entry_side.h"
+#include "dialog/save_preset_dialog.h"
 #include "effect/effect_settings.h"
 #include "effect/field_packing.h"
+#include "effect/render_state.h"
 #include "platform/dialog_controls.h"
 #include "platform/modal_dialog.h"
 #include "platform/portable/message_box_script.h"
@@ -108,11 +113,18 @@ InstanceHandle presetsModule() {
   return module;
 }
 
-// The open dialog a case works in: the run's settings store, the dialog's owner record and its
-// context on the module, and what the dialog was told meanwhile.
+std::vector<int32_t> settingsOf(const uint8_t* record) {
+  EffectSettings settings;
+  unpackFields(record, settings);
+  return {settings.slots, settings.slots + kFieldCount};
+}
+
+// The open dialog a case works in: the run's settings store and render state, the dialog's owner
+// record and its context on the module, and what the dialog was told meanwhile.
 struct OpenDialog {
   WindowHandle window = nullptr;
   SettingsStore& store;
+  RenderState& renderState;
   FilterDialogOwner& owner;
   ElementRegistry& registry;
   std::function<void(OpenDialog&)> body;
@@ -129,6 +141,10 @@ struct OpenDialog {
   }
   int32_t selection() const { return platform::listSelection(window, kList); }
   Bytes current() const { return Bytes(store.current, store.current + kPresetLength); }
+  // The render state's settings, to be held to settingsOf(the record they should come from).
+  std::vector<int32_t> rendered() const {
+    return {renderState.settings.slots, renderState.settings.slots + kFieldCount};
+  }
   bool paintQueued() const {
     for (const platform::Message& m : portable::queuedMessages())
       if (m.window == window && m.message == WM_PAINT) return true;
@@ -149,12 +165,10 @@ LParam dialogProcedure(WindowHandle dialog, std::uint32_t message, WParam wParam
   return message == WM_COMMAND;
 }
 
-class PresetLibraryTest : public ::testing::Test {
+class PresetListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     useRegistryDatabase(":memory:");
-    presetCount = 0;
-    installPresetEntryDialogSide();
     previousResponder_ = setMessageBoxResponder([this](const MessageBoxRequest& request) {
       messages.push_back(request.caption + ": " + request.text);
       messageOwners.push_back(request.owner);
@@ -163,7 +177,6 @@ class PresetLibraryTest : public ::testing::Test {
     setMessageBoxEcho(false);
   }
   void TearDown() override {
-    setSavePresetPath(nullptr);
     setMessageBoxResponder(previousResponder_);
     setMessageBoxEcho(true);
     portable::clearQueue();
@@ -171,12 +184,14 @@ class PresetLibraryTest : public ::testing::Test {
 
   // Runs `body` in an open dialog over `module`; the store is made first, as the entry makes it.
   void withDialog(std::function<void(OpenDialog&)> body, InstanceHandle module = presetsModule()) {
-    SettingsStore store(nullptr, kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout,
+    SettingsStore store(kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout,
                         static_cast<int32_t>(kPresetLength));
+    RenderState renderState;
+    FilterRun run{.store = store, .renderState = renderState, .moduleInstance = module, .hooks = {}};
     static ElementRegistry registry;
-    FilterDialogOwner owner(store);
+    FilterDialogOwner owner(run);
     UiContext context(&registry, module, &owner);
-    OpenDialog dialog{nullptr, store, owner, registry, std::move(body)};
+    OpenDialog dialog{nullptr, store, renderState, owner, registry, std::move(body)};
     openDialog = &dialog;
     EXPECT_EQ(platform::runModalDialog(module, filterDialogTemplate(), nullptr, dialogProcedure, 0), 0);
     openDialog = nullptr;
@@ -196,7 +211,7 @@ std::vector<std::string> builtinNames() {
   return names;
 }
 
-TEST_F(PresetLibraryTest, TheListHoldsTheKeysValuesThenTheBuiltInPresetsThenTheSaveEntry) {
+TEST_F(PresetListTest, TheListHoldsTheKeysValuesThenTheBuiltInPresetsThenTheSaveEntry) {
   writeUsualKey();
   withDialog([](OpenDialog& d) {
     fillPresetList(d.owner, kList);
@@ -206,12 +221,12 @@ TEST_F(PresetLibraryTest, TheListHoldsTheKeysValuesThenTheBuiltInPresetsThenTheS
     EXPECT_EQ(d.entries(), expected);
     EXPECT_EQ(d.entries()[4], "Crayon Soft");
     EXPECT_EQ(d.entries()[20], "Unsharp Mask");
-    EXPECT_EQ(presetCount, 21);
+    EXPECT_EQ(d.owner.presetCount, 21);
     EXPECT_EQ(d.owner.presetListId, kList);
   });
 }
 
-TEST_F(PresetLibraryTest, TheFirstFillLoadsLastUsedOrElseTheFirstEntry) {
+TEST_F(PresetListTest, TheFirstFillLoadsLastUsedOrElseTheFirstEntry) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, Bytes>> values;
@@ -247,23 +262,24 @@ TEST_F(PresetLibraryTest, TheFirstFillLoadsLastUsedOrElseTheFirstEntry) {
       EXPECT_EQ(d.selection(), c.loaded);
       EXPECT_EQ(d.owner.presetIndex, c.loaded);
       EXPECT_EQ(d.current(), c.record);
+      EXPECT_EQ(d.rendered(), settingsOf(c.record.data()));
       // One click after the fill, one after the load.
       EXPECT_EQ(d.hiddenClicks - clicksBefore, 2);
     });
   }
 }
 
-TEST_F(PresetLibraryTest, ARefillSelectsTheFirstEntryAndLoadsNothing) {
+TEST_F(PresetListTest, ARefillSelectsTheFirstEntryAndLoadsNothing) {
   writeUsualKey();
   withDialog([](OpenDialog& d) {
     fillPresetList(d.owner, kList);
-    loadPresetEntry(d.store, 7);  // Glow 50
+    loadPresetListEntry(d.owner, 7);  // Glow 50
     const Bytes loaded = d.current();
     writeValue("Delta", recordOf("Lines"));
     const int32_t clicksBefore = d.hiddenClicks;
     fillPresetList(d.owner, kList);
     EXPECT_EQ(d.entries()[4], ">Delta");
-    EXPECT_EQ(presetCount, 22);
+    EXPECT_EQ(d.owner.presetCount, 22);
     EXPECT_EQ(d.selection(), 0);
     EXPECT_EQ(d.owner.presetIndex, 7);
     EXPECT_EQ(d.current(), loaded);
@@ -271,7 +287,7 @@ TEST_F(PresetLibraryTest, ARefillSelectsTheFirstEntryAndLoadsNothing) {
   });
 }
 
-TEST_F(PresetLibraryTest, AValueTooLongForTheListEndsTheRegistryEntries) {
+TEST_F(PresetListTest, AValueTooLongForTheListEndsTheRegistryEntries) {
   struct Case {
     const char* what;
     std::string name;
@@ -299,19 +315,19 @@ TEST_F(PresetLibraryTest, AValueTooLongForTheListEndsTheRegistryEntries) {
       std::vector<std::string> entries = d.entries();
       entries.resize(c.listed.size());
       EXPECT_EQ(entries, c.listed);
-      EXPECT_EQ(presetCount, static_cast<int32_t>(c.listed.size() + builtinPresets().size()));
+      EXPECT_EQ(d.owner.presetCount, static_cast<int32_t>(c.listed.size() + builtinPresets().size()));
       EXPECT_EQ(d.entries()[c.listed.size()], "Crayon Soft");
     });
   }
 }
 
-TEST_F(PresetLibraryTest, AVersionOneValueIsUpgradedForUseAndNotWrittenBack) {
+TEST_F(PresetListTest, AVersionOneValueIsUpgradedForUseAndNotWrittenBack) {
   const Bytes stored = versionOne("Impression 1");
   writeValue("Old", stored);
   withDialog([&](OpenDialog& d) {
     fillPresetList(d.owner, kList);
     EXPECT_EQ(d.entries()[0], ">Old");
-    loadPresetEntry(d.store, 0);
+    loadPresetListEntry(d.owner, 0);
     EXPECT_EQ(d.current(), withoutColorizeMode(stored));
     EXPECT_EQ(d.store.current[kFormatVersionByte], 1);
     EXPECT_TRUE(presetIntact(d.store.current));
@@ -319,7 +335,7 @@ TEST_F(PresetLibraryTest, AVersionOneValueIsUpgradedForUseAndNotWrittenBack) {
   EXPECT_EQ(readValue("Old"), stored);
 }
 
-TEST_F(PresetLibraryTest, NoSelectionLoadsAnEntryCountedBackFromTheEnd) {
+TEST_F(PresetListTest, NoSelectionLoadsAnEntryCountedBackFromTheEnd) {
   struct Case {
     int32_t noSelectionBack;
     int32_t loaded;
@@ -332,9 +348,11 @@ TEST_F(PresetLibraryTest, NoSelectionLoadsAnEntryCountedBackFromTheEnd) {
     SCOPED_TRACE(c.noSelectionBack);
     withDialog([&](OpenDialog& d) {
       fillPresetList(d.owner, kList);
-      ASSERT_EQ(presetCount, 21);
-      d.store.noSelectionBack = c.noSelectionBack;
-      EXPECT_EQ(loadPresetEntry(d.store, -1), 1);
+      ASSERT_EQ(d.owner.presetCount, 21);
+      d.owner.run.noSelectionBack = c.noSelectionBack;
+      const int32_t clicksBefore = d.hiddenClicks;
+      loadPresetListEntry(d.owner, -1);
+      EXPECT_EQ(d.hiddenClicks - clicksBefore, 1);
       EXPECT_EQ(d.selection(), c.loaded);
       EXPECT_EQ(d.owner.presetIndex, c.loaded);
       EXPECT_EQ(d.current(), recordOf(c.preset));
@@ -342,7 +360,7 @@ TEST_F(PresetLibraryTest, NoSelectionLoadsAnEntryCountedBackFromTheEnd) {
   }
 }
 
-TEST_F(PresetLibraryTest, EveryBuiltInEntryLoadsItsRecord) {
+TEST_F(PresetListTest, EveryBuiltInEntryLoadsItsRecord) {
   writeUsualKey();
   withDialog([](OpenDialog& d) {
     fillPresetList(d.owner, kList);
@@ -351,9 +369,10 @@ TEST_F(PresetLibraryTest, EveryBuiltInEntryLoadsItsRecord) {
       SCOPED_TRACE(presets[n].displayName);
       const auto entry = static_cast<int32_t>(kRegistryEntries + n);
       const int32_t clicksBefore = d.hiddenClicks;
-      EXPECT_EQ(loadPresetEntry(d.store, entry), 1);
+      loadPresetListEntry(d.owner, entry);
       const PresetBlob blob = builtinPresetBlob(presets[n]);
       EXPECT_EQ(d.current(), Bytes(blob.bytes.begin(), blob.bytes.end()));
+      EXPECT_EQ(d.rendered(), settingsOf(blob.bytes.data()));
       EXPECT_EQ(d.selection(), entry);
       EXPECT_EQ(d.owner.presetIndex, entry);
       EXPECT_EQ(d.hiddenClicks - clicksBefore, 1);
@@ -362,21 +381,24 @@ TEST_F(PresetLibraryTest, EveryBuiltInEntryLoadsItsRecord) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(PresetLibraryTest, AnInvalidValueIsReportedAndChangesNothingButTheList) {
+TEST_F(PresetListTest, AnInvalidValueIsReportedAndChangesNothingButTheList) {
   writeUsualKey();
   withDialog([this](OpenDialog& d) {
     fillPresetList(d.owner, kList);
     const Bytes before = d.current();
-    EXPECT_EQ(loadPresetEntry(d.store, 3), 1);  // ?Gamma
+    const int32_t clicksBefore = d.hiddenClicks;
+    loadPresetListEntry(d.owner, 3);  // ?Gamma
+    EXPECT_EQ(d.hiddenClicks - clicksBefore, 1);
     EXPECT_EQ(messages, std::vector<std::string>{"Error: Not Valid Preset         "});
     EXPECT_EQ(messageOwners, std::vector<WindowHandle>{d.window});
     EXPECT_EQ(d.current(), before);
+    EXPECT_EQ(d.rendered(), settingsOf(before.data()));
     EXPECT_EQ(d.selection(), 3);
     EXPECT_EQ(d.owner.presetIndex, 3);
   });
 }
 
-TEST_F(PresetLibraryTest, AnInvalidBuiltInPresetChangesNothingSilently) {
+TEST_F(PresetListTest, AnInvalidBuiltInPresetChangesNothingSilently) {
   portable::ModuleDescription description;
   addBuiltinPresetResources(description);
   auto& glow = description.resources[kBuiltinPresetType]["GLOW_50"];
@@ -387,8 +409,9 @@ TEST_F(PresetLibraryTest, AnInvalidBuiltInPresetChangesNothingSilently) {
         fillPresetList(d.owner, kList);  // no values: entry 0 is Crayon Soft, and loaded
         const Bytes before = d.current();
         const int32_t clicksBefore = d.hiddenClicks;
-        EXPECT_EQ(loadPresetEntry(d.store, 3), 1);  // Glow 50
+        loadPresetListEntry(d.owner, 3);  // Glow 50
         EXPECT_EQ(d.current(), before);
+        EXPECT_EQ(d.rendered(), settingsOf(before.data()));
         EXPECT_EQ(d.selection(), 3);
         EXPECT_EQ(d.owner.presetIndex, 0);
         EXPECT_EQ(d.hiddenClicks - clicksBefore, 1);
@@ -397,64 +420,79 @@ TEST_F(PresetLibraryTest, AnInvalidBuiltInPresetChangesNothingSilently) {
   EXPECT_TRUE(messages.empty());
 }
 
-FilterDialogOwner* savedFrom = nullptr;
-
-TEST_F(PresetLibraryTest, TheSaveEntryTakesTheSavePathAndEntriesPastTheListToo) {
+// The module carries no save dialog, so the save path only gets as far as showing the entry
+// last loaded again in the list, and proposing its text for the name, before it gives up.
+TEST_F(PresetListTest, TheSaveEntryTakesTheSavePathAndEntriesPastTheListToo) {
   withDialog([](OpenDialog& d) {
-    fillPresetList(d.owner, kList);
+    fillPresetList(d.owner, kList);   // no values: the save entry is entry 17
+    loadPresetListEntry(d.owner, 3);  // Glow 50
     const Bytes before = d.current();
-    // Without a path the entry does nothing but the click.
-    int32_t clicksBefore = d.hiddenClicks;
-    EXPECT_EQ(loadPresetEntry(d.store, 17), 1);
-    EXPECT_EQ(d.hiddenClicks - clicksBefore, 1);
-
-    setSavePresetPath([](FilterDialogOwner& owner) { savedFrom = &owner; });
     for (int32_t entry : {17, 40}) {
-      savedFrom = nullptr;
-      clicksBefore = d.hiddenClicks;
-      EXPECT_EQ(loadPresetEntry(d.store, entry), 1);
-      EXPECT_EQ(savedFrom, &d.owner) << entry;
+      SCOPED_TRACE(entry);
+      platform::selectListEntry(d.window, kList, 17);  // where the user's choice left the list
+      savePresetState().presetName[0] = '\0';
+      const int32_t clicksBefore = d.hiddenClicks;
+      loadPresetListEntry(d.owner, entry);
+      EXPECT_EQ(d.selection(), 3);
+      EXPECT_STREQ(savePresetState().presetName, "Glow 50");
+      EXPECT_EQ(savePresetState().context, nullptr);
       EXPECT_EQ(d.hiddenClicks - clicksBefore, 1);
     }
     EXPECT_EQ(d.current(), before);
-    EXPECT_EQ(d.owner.presetIndex, 0);
+    EXPECT_EQ(d.owner.presetIndex, 3);
   });
 }
 
-TEST_F(PresetLibraryTest, ALoadedSettingAsksThePaneForARenderOnceItHoldsTheImage) {
+TEST_F(PresetListTest, ALoadedSettingAsksThePaneForARenderOnceItHoldsTheImage) {
   writeUsualKey();
   for (int32_t imageLoaded : {0, 1}) {
     SCOPED_TRACE(imageLoaded);
     withDialog([&](OpenDialog& d) {
       auto* pane = new JPreview(&d.registry);  // the context's tear-down frees it
+      d.owner.elements.pane = pane;
       d.owner.timedElement = pane;
       pane->imageLoaded = imageLoaded;
       fillPresetList(d.owner, kList);
       for (int32_t entry : {1, 6}) {  // a value and a built-in preset
         portable::clearQueue();
         pane->renderRequest = 0;
-        loadPresetEntry(d.store, entry);
+        loadPresetListEntry(d.owner, entry);
         EXPECT_EQ(pane->renderRequest, imageLoaded) << entry;
         EXPECT_EQ(d.paintQueued(), imageLoaded == 1) << entry;
       }
       // An invalid value asks for nothing.
       portable::clearQueue();
       pane->renderRequest = 0;
-      loadPresetEntry(d.store, 3);
+      loadPresetListEntry(d.owner, 3);
       EXPECT_EQ(pane->renderRequest, 0);
       EXPECT_FALSE(d.paintQueued());
     });
   }
 }
 
-TEST_F(PresetLibraryTest, WithoutADialogOnlyRegistryEntriesLoad) {
+// The store alone reads registry values only: the built-in presets and the save entry are the
+// list's.
+TEST_F(PresetListTest, WithoutADialogOnlyRegistryValuesLoad) {
   writeValue("Alpha", recordOf("Lines"));
-  SettingsStore store(nullptr, kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout,
-                      static_cast<int32_t>(kPresetLength));
-  EXPECT_EQ(loadPresetEntry(store, 0), 1);
-  EXPECT_EQ(Bytes(store.current, store.current + kPresetLength), recordOf("Lines"));
-  EXPECT_EQ(loadPresetEntry(store, 1), 0);
-  EXPECT_EQ(Bytes(store.current, store.current + kPresetLength), recordOf("Lines"));
+  writeValue("Gamma", damaged(recordOf("Rounded")));
+  SettingsStore store(kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout, static_cast<int32_t>(kPresetLength));
+  std::fill(store.current, store.current + kPresetLength, 0);
+  struct Case {
+    int32_t index;
+    PresetEntryLoad outcome;
+    size_t messagesSoFar;
+  };
+  const Case cases[] = {{0, PresetEntryLoad::loaded, 0},
+                        {1, PresetEntryLoad::invalid, 1},
+                        {2, PresetEntryLoad::notStored, 1},
+                        {-1, PresetEntryLoad::notStored, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(loadPresetEntry(store, c.index), c.outcome);
+    EXPECT_EQ(Bytes(store.current, store.current + kPresetLength), recordOf("Lines"));
+    EXPECT_EQ(messages.size(), c.messagesSoFar);
+  }
+  EXPECT_EQ(messageOwners, std::vector<WindowHandle>{nullptr});
 }
 
 }  // namespace
