@@ -96,6 +96,7 @@ void RenderBench::point(const PresetBlob& record, float scaleFactor, bool previe
   s.width = picture_.width;
   s.height = picture_.height;
   s.rowBytes = picture_.width * picture_.planes;
+  s.destinationRowBytes = s.rowBytes;
   s.maskRowBytes = picture_.width;
   s.scaleFactor = scaleFactor;
   s.runCounter = 1;

@@ -30,8 +30,7 @@
 namespace lumendrift {
 namespace {
 
-static_assert(kMaxFileImageSide == kMaxHostSide && kMaxFileImageSide <= kMaxImageSide,
-              "the readers refuse what the filter record cannot describe or the engine cannot render");
+static_assert(kMaxFileImageSide <= kMaxImageSide, "the readers refuse what the engine cannot render");
 
 // Answers the render's abort test from Ctrl-C and turns its polls into one steady bar: the
 // render's own progress figures start over in every pass.
@@ -191,7 +190,7 @@ int runJobs(const ApplyOptions& options, const std::vector<ApplyJob>& jobs, cons
 
 int64_t defaultMaxMegapixels() {
   const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
-  const int64_t largest = (kMaxFileImageSide * kMaxFileImageSide + 999999) / 1000000;
+  const int64_t largest = (kDefaultMaxPixels + 999999) / 1000000;
   if (pages <= 0 || pageSize <= 0) return kMinDefaultMegapixels;
   const int64_t halfMemory = int64_t(pages) / 2 * int64_t(pageSize);
   return std::clamp(halfMemory / kApplyBytesPerPixel / 1000000, kMinDefaultMegapixels, largest);

@@ -69,12 +69,19 @@ std::vector<host_support::DescriptorItem> scriptedItems(const uint8_t* record) {
   return items;
 }
 
+// The image in the record's 16-bit fields: as much of it as they hold. A larger image reaches
+// the module through the 32-bit fields of bigDocumentData.
 host::Rect wholeRect(const PluginImage& image) {
-  return {0, 0, static_cast<int16_t>(image.height), static_cast<int16_t>(image.width)};
+  const auto side = [](int32_t v) { return static_cast<int16_t>(std::min(v, kMaxHostSide)); };
+  return {0, 0, side(image.height), side(image.width)};
 }
 
 bool isWhole(const host::Rect& r, const host::Rect& whole) {
   return r.top == whole.top && r.left == whole.left && r.bottom == whole.bottom && r.right == whole.right;
+}
+
+bool isWhole(const host::VRect& r, const PluginImage& image) {
+  return r.top == 0 && r.left == 0 && r.bottom == image.height && r.right == image.width;
 }
 
 int16_t filterCaseOf(const PluginImage& image) {
@@ -125,15 +132,21 @@ struct HostRecords {
     record.handleProcs = &handleProcs;
     record.descriptorParameters = &descriptorParameters;
     record.bigDocumentData = &bigDocument;
+    record.imageMode = plugInModeRGBColor;
     record.depth = 8;
     record.hostSig = 0x4C4D4443;  // 'LMDC'
   }
 
-  // After the start request: the image where the module asked for all of it, as it is.
+  // After the start request: the image where the module asked for all of it, as it is. A module
+  // that took up the 32-bit coordinates asks in those; one that did not gets no image larger
+  // than the 16-bit fields describe.
   bool handOver(const PluginImage& image) {
-    const host::Rect whole = wholeRect(image);
-    if (!isWhole(record.inRect, whole) || !isWhole(record.outRect, whole) || record.inLoPlane != 0 ||
-        record.inHiPlane + 1 != image.planes || record.outLoPlane != 0 || record.outHiPlane + 1 != image.planes)
+    const bool wide = bigDocument.PluginUsing32BitCoordinates != 0;
+    const bool whole = wide ? isWhole(bigDocument.inRect32, image) && isWhole(bigDocument.outRect32, image)
+                            : image.width <= kMaxHostSide && image.height <= kMaxHostSide &&
+                                  isWhole(record.inRect, wholeRect(image)) && isWhole(record.outRect, wholeRect(image));
+    if (!whole || record.inLoPlane != 0 || record.inHiPlane + 1 != image.planes || record.outLoPlane != 0 ||
+        record.outHiPlane + 1 != image.planes)
       return false;
     record.inData = const_cast<uint8_t*>(image.source);
     record.outData = image.destination;

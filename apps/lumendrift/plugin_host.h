@@ -50,7 +50,8 @@ class PluginCallbacks {
   virtual void reportProgress(int32_t done, int32_t total) = 0;
 };
 
-// The widest side a filter record can describe.
+// The widest side the filter record's 16-bit fields describe; larger images go through its
+// 32-bit coordinates (bigDocumentData).
 inline constexpr int32_t kMaxHostSide = 32767;
 
 // Prepare, start, continue and finish. `scripted`: the 64-byte record handed over as the

@@ -1,13 +1,13 @@
 // The links of one filter run, made and owned by the plug-in's continue request and handed to
-// the filter dialog: the host's record with the image, the plane count and scale the renders
-// use, the run's settings and render state, the module and the host's window, and what the
+// the filter dialog: the host's image as the request checked it, the plane count and scale the
+// renders use, the run's settings and render state, the module and the host's window, and what the
 // dialog reaches outside itself (its hooks). The dialog reads them; it owns none of them.
 #pragma once
 
 #include <cstdint>
 
+#include "effect/render_driver.h"
 #include "effect/render_state.h"
-#include "host/abi/filter_record.h"
 #include "platform/ui_handles.h"
 
 namespace lumendrift {
@@ -26,7 +26,7 @@ struct FilterDialogHooks {
 struct FilterRun {
   SettingsStore& store;
   RenderState& renderState;
-  FilterRecord* host = nullptr;             // the host's image, output buffer and mask; none without a host
+  HostImage image = {};                     // the host's image, output buffer and mask; none without a host
   std::int32_t renderPlanes = 3;            // planes the renders use: 3, or 4 with transparency
   float previewScale = 1.0f;                // the larger image side over 600, at least 1
   bool dialogWanted = false;                // the host replays the step and asks for the dialog

@@ -126,18 +126,19 @@ void JPreview::setUp(const Rect& pane) {
     failed = 1;
     return;
   }
-  const FilterRecord* host = d->run.host;
+  const HostImage& host = d->run.image;
+  const bool masked = host.mask != nullptr;
   planes = d->run.renderPlanes;
   // Without the host's image or with a plane count the renders do not know there is nothing to show.
-  if (!host || (planes != kPlaneCount3 && planes != kPlaneCount4)) {
+  if (!host.source || (planes != kPlaneCount3 && planes != kPlaneCount4)) {
     failed = 1;
     planes = kPlaneCount3;
   }
   const size_t pixels = static_cast<size_t>(paneWidth) * static_cast<size_t>(paneHeight);
   sourceImage = newImage(pixels * planes);
   outputImage = newImage(pixels * planes);
-  if (host && host->haveMask) maskImage = newImage(pixels);
-  if (!sourceImage || !outputImage || (host && host->haveMask && !maskImage)) failed = 1;
+  if (masked) maskImage = newImage(pixels);
+  if (!sourceImage || !outputImage || (masked && !maskImage)) failed = 1;
 
   d->timedElement = this;
   active = 0;
@@ -145,10 +146,10 @@ void JPreview::setUp(const Rect& pane) {
   holdsImage_ = false;
 
   const float scale = !(d->run.previewScale >= 1.0f) ? 1.0f : d->run.previewScale;
-  if (host) {
+  if (host.source) {
     // Single precision, as the scale itself; never more than the pane holds.
-    imageWidth = std::clamp(static_cast<int32_t>(static_cast<float>(host->imageSize.h) / scale), 0, paneWidth);
-    imageHeight = std::clamp(static_cast<int32_t>(static_cast<float>(host->imageSize.v) / scale), 0, paneHeight);
+    imageWidth = std::clamp(static_cast<int32_t>(static_cast<float>(host.width) / scale), 0, paneWidth);
+    imageHeight = std::clamp(static_cast<int32_t>(static_cast<float>(host.height) / scale), 0, paneHeight);
   }
   backgroundColour[0] = 0xE3;
   backgroundColour[1] = 0xD9;
@@ -160,16 +161,14 @@ void JPreview::resamplePlane(const uint8_t* source, int32_t sourcePixelStride, i
                              std::ptrdiff_t sourceRowStride, uint8_t* destination, int32_t destinationPixelStride,
                              int32_t destinationPlane) {
   FilterDialogOwner* d = dialog();
-  if (!d || !d->run.host) return;
-  const FilterRecord& host = *d->run.host;
+  if (!d || !scratch_) return;
+  const HostImage& host = d->run.image;
   PlaneReduction r;
-  r.sourceWidth = host.imageSize.h;
-  r.sourceHeight = host.imageSize.v;
+  r.sourceWidth = host.width;
+  r.sourceHeight = host.height;
   r.scale = !(d->run.previewScale >= 1.0f) ? 1.0 : static_cast<double>(d->run.previewScale);
-  // The host's output buffer, which the final render overwrites completely; at its own row
-  // stride, which is the one its rows are known to have.
-  r.scratch = static_cast<uint8_t*>(host.outData);
-  r.scratchRowBytes = host.outRowBytes;
+  r.scratch = scratch_.get();
+  r.scratchRowBytes = scratchRowBytes();
   r.destinationWidth = paneWidth;
   r.columns = imageWidth;
   r.rows = imageHeight;
@@ -181,14 +180,17 @@ void JPreview::loadImage(SurfaceHandle surface) {
   platform::drawText(surface, paneRect.left + kDataTransferOffset, paneRect.top + kDataTransferOffset,
                      kDataTransferText, static_cast<int>(std::strlen(kDataTransferText)));
   FilterDialogOwner* d = dialog();
-  const FilterRecord& host = *d->run.host;
-  const auto* input = static_cast<const uint8_t*>(host.inData);
+  const HostImage& host = d->run.image;
+  // The reduction's scratch is the pane's own, never one of the host's buffers: a host may hand
+  // one buffer for input and output, and cancelling must leave its picture as it was.
+  scratch_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(std::max(host.height, 0)) * scratchRowBytes()]);
   // A host row shorter than its pixels would be read past its end: the pane then stays blank.
-  if (input && host.inRowBytes >= int64_t{host.imageSize.h} * planes)
+  if (host.source && host.rowBytes >= int64_t{host.width} * planes)
     for (int32_t plane = 0; plane < planes; ++plane)
-      resamplePlane(input, planes, plane, host.inRowBytes, sourceImage, planes, plane);
-  if (maskImage && host.maskData && host.maskRowBytes >= host.imageSize.h)
-    resamplePlane(static_cast<const uint8_t*>(host.maskData), 1, 0, host.maskRowBytes, maskImage, 1, 0);
+      resamplePlane(host.source, planes, plane, host.rowBytes, sourceImage, planes, plane);
+  if (maskImage && host.mask && host.maskRowBytes >= host.width)
+    resamplePlane(host.mask, 1, 0, host.maskRowBytes, maskImage, 1, 0);
+  scratch_.reset();
   holdsImage_ = true;
   render(*d);
   imageLoaded = 1;

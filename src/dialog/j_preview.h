@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/j_element.h"
 
@@ -53,8 +54,8 @@ class JPreview : public JElement {
   // when asked to (renderRequest), show the last render and the meter.
   void paint(SurfaceHandle surface) override;
 
-  // One plane of the host's image (or the mask) reduced into a pane buffer, through the host's
-  // output buffer as scratch.
+  // One plane of the host's image (or the mask) reduced into a pane buffer, through the pane's
+  // scratch (which exists while the first paint loads the image).
   void resamplePlane(const std::uint8_t* source, std::int32_t sourcePixelStride, std::int32_t sourcePlane,
                      std::ptrdiff_t sourceRowStride, std::uint8_t* destination, std::int32_t destinationPixelStride,
                      std::int32_t destinationPlane);
@@ -88,7 +89,12 @@ class JPreview : public JElement {
   void drawMeter(SurfaceHandle surface);
   void freeImages();
 
+  // A row of the scratch holds a source row's reduced columns: at most the pane's width, and one
+  // to spare for a reduction whose last column the rounding of the scale completes.
+  std::ptrdiff_t scratchRowBytes() const { return paneWidth + 1; }
+
   bool holdsImage_ = false;
+  std::unique_ptr<std::uint8_t[]> scratch_;
 };
 
 }  // namespace lumendrift

@@ -64,10 +64,11 @@ void pointAtPane(RenderState& state, const FilterRun& run, const JPreview& pane)
   state.planes = pane.planes;
   state.source = pane.sourceImage;
   state.destination = pane.outputImage;
-  state.mask = run.host && run.host->haveMask ? pane.maskImage : nullptr;
+  state.mask = run.image.mask ? pane.maskImage : nullptr;
   state.width = pane.imageWidth;
   state.height = pane.imageHeight;
   state.rowBytes = pane.paneWidth * pane.planes;
+  state.destinationRowBytes = state.rowBytes;
   state.maskRowBytes = pane.paneWidth;
   state.scaleFactor = 1.0f;
 }

@@ -13,7 +13,7 @@ const uint8_t* sourcePixel(const RenderState& s, int32_t y, int32_t x) {
 }
 
 uint8_t* destinationPixel(const RenderState& s, int32_t y, int32_t x) {
-  return s.destination + int64_t{y} * s.rowBytes + int64_t{x} * s.planes;
+  return s.destination + int64_t{y} * s.destinationRowBytes + int64_t{x} * s.planes;
 }
 
 }  // namespace

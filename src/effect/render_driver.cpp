@@ -246,6 +246,7 @@ void pointAtImage(RenderState& state, const HostImage& image) {
   state.width = image.width;
   state.height = image.height;
   state.rowBytes = image.rowBytes;
+  state.destinationRowBytes = image.destinationRowBytes > 0 ? image.destinationRowBytes : image.rowBytes;
   state.maskRowBytes = image.maskRowBytes;
 }
 

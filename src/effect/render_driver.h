@@ -58,13 +58,14 @@ class FinalRenderHost {
 // The host's image as the final render reads and writes it.
 struct HostImage {
   const uint8_t* source = nullptr;
-  uint8_t* destination = nullptr;  // rowBytes applies to it as well
+  uint8_t* destination = nullptr;  // may be the source itself: the passes read it before they write
   const uint8_t* mask = nullptr;   // none when null
   int32_t planes = 3;
   int32_t width = 0;
   int32_t height = 0;
   int32_t rowBytes = 0;
   int32_t maskRowBytes = 0;
+  int32_t destinationRowBytes = 0;  // 0: the source's
 };
 
 // Fills the settings from a packed 64-byte record, walking FieldLayout.

@@ -19,8 +19,9 @@ struct RenderState {
   int32_t planes = 3;               // bytes per pixel, 3 or 4
   int32_t width = 0;
   int32_t height = 0;
-  int32_t rowBytes = 0;      // row stride of source and destination
-  int32_t maskRowBytes = 0;  // row stride of the mask
+  int32_t rowBytes = 0;             // row stride of the source
+  int32_t destinationRowBytes = 0;  // row stride of the destination
+  int32_t maskRowBytes = 0;         // row stride of the mask
   int32_t passCount = kPassCount;
   int32_t row = 0;
   int32_t column = 0;

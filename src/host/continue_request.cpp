@@ -12,6 +12,7 @@
 #include "effect/render_setup.h"
 #include "host/abi/host_constants.h"
 #include "host/host_render_adapter.h"
+#include "host/image_request.h"
 #include "host/run_settings.h"
 #include "platform/dialog_scaling.h"
 #include "platform/message_box.h"
@@ -23,17 +24,6 @@ namespace {
 
 inline constexpr int32_t kNoSelectionBackInRun = 9;
 inline constexpr char kDialogNotCreatedText[] = "E";
-
-bool imageMissing(const FilterRecord& record) {
-  return record.inData == nullptr || record.outData == nullptr || (record.haveMask && record.maskData == nullptr);
-}
-
-// The buffers of the start request must cover the image the host hands over now.
-bool buffersFit(const FilterRecord& record, const PluginState& state) {
-  const int64_t width = record.imageSize.h;
-  const int64_t height = record.imageSize.v;
-  return state.buffers.allocated() && width > 0 && height > 0 && width * height <= state.bufferPixels;
-}
 
 // The threads a final render may use: all processors, unless LUMENDRIFT_THREADS names a count
 // (the command-line host's --threads reaches the module that way).
@@ -89,7 +79,9 @@ void emptyRectangles(FilterRecord& record) {
 
 OSErr continueRequest(FilterRecord& record, PluginState& state) {
   state.runCounter = (state.runCounter + 1) & 15;
-  if (imageMissing(record) || !buffersFit(record, state)) return memFullErr;
+  // Nothing is read, rendered or saved unless the host delivered what the start request asked.
+  const DeliveredImage delivered = checkDelivery(record, state.request);
+  if (delivered.result != noErr) return delivered.result;
 
   bool dialogWanted = false;
   SettingsStore store = openRunSettings(record, kSettingsKeyPath, &dialogWanted);
@@ -98,9 +90,9 @@ OSErr continueRequest(FilterRecord& record, PluginState& state) {
 
   FilterRun run{.store = store,
                 .renderState = *renderState,
-                .host = &record,
-                .renderPlanes = state.planeCount,
-                .previewScale = renderScaleFor(record.imageSize.h, record.imageSize.v),
+                .image = delivered.image,
+                .renderPlanes = delivered.image.planes,
+                .previewScale = renderScaleFor(delivered.image.width, delivered.image.height),
                 .dialogWanted = dialogWanted,
                 .noSelectionBack = kNoSelectionBackInRun,
                 .moduleInstance = state.moduleInstance,
@@ -110,8 +102,7 @@ OSErr continueRequest(FilterRecord& record, PluginState& state) {
   state.resultCode = runDialogIfWanted(run, state);
   if (state.resultCode == noErr) {
     HostRenderAdapter host(record);
-    state.resultCode =
-        renderFinal(*renderState, store.current, hostImageOf(record, run.renderPlanes), run.previewScale, host);
+    state.resultCode = renderFinal(*renderState, store.current, run.image, run.previewScale, host);
   }
   renderState.reset();
 

@@ -6,6 +6,7 @@
 #include "host/abi/host_constants.h"
 #include "host/about_request.h"
 #include "host/continue_request.h"
+#include "host/default_floating_point.h"
 #include "host/plugin_state.h"
 #include "host/start_request.h"
 
@@ -27,7 +28,7 @@ OSErr dispatch(int16_t selector, void* parameterBlock, PluginState& state) {
       return record != nullptr ? continueRequest(*record, state) : memFullErr;
     case filterSelectorFinish:
       state.buffers.release();
-      state.bufferPixels = 0;
+      state.request.made = false;
       return noErr;
     default:  // prepare, and whatever a newer host may send
       return noErr;
@@ -42,6 +43,9 @@ extern "C" void LUMENDRIFT_HOST_CALL ENTRYPOINT(int16_t selector, void* paramete
   using namespace lumendrift;
   PluginState& state = pluginState();
   state.resultCode = noErr;
+  // The render's arithmetic is written for the default floating-point environment; the host's
+  // own (a rounding mode, the x87 precision) is put back before it gets control again.
+  const ScopedDefaultFloatingPoint floatingPoint;
   // The host is a C caller: nothing may be thrown past this point.
   try {
     state.resultCode = dispatch(selector, parameterBlock, state);

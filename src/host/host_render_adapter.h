@@ -1,4 +1,4 @@
-// The final render's view of the host: its abort test, its progress bar and its image.
+// The final render's view of the host: its abort test and its progress bar.
 #pragma once
 
 #include "effect/render_driver.h"
@@ -15,9 +15,5 @@ class HostRenderAdapter final : public FinalRenderHost {
  private:
   const FilterRecord& record_;
 };
-
-// The host's whole image at the continue request, rendered with `planes` bytes per pixel and
-// the input stride for the destination as well.
-HostImage hostImageOf(const FilterRecord& record, int32_t planes);
 
 }  // namespace lumendrift

@@ -5,6 +5,7 @@
 
 #include "dialog/filter_run.h"
 #include "effect/working_buffers.h"
+#include "host/image_request.h"
 #include "platform/ui_handles.h"
 
 namespace lumendrift {
@@ -26,8 +27,8 @@ struct PluginState {
   int32_t planeCount = 3;                   // 3, or 4 with editable transparency; set at start
   int16_t resultCode = 0;                   // result of the request in progress
   int32_t runCounter = 0;                   // 0 .. 15, advanced by every continue request
+  ImageRequest request;                     // what the last start request asked for
   WorkingBufferSet buffers;                 // from a start request to the finish request
-  int64_t bufferPixels = 0;                 // pixels the buffers were allocated for
   PluginDialogs dialogs = pluginDialogs();
 };
 

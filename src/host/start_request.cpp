@@ -4,6 +4,7 @@
 
 #include "effect/effect_tables.h"
 #include "host/abi/host_constants.h"
+#include "host/image_request.h"
 
 namespace lumendrift {
 namespace {
@@ -17,31 +18,29 @@ int32_t planesFor(const FilterRecord& record) {
   return std::min(planes, 4);
 }
 
-void requestWholeImage(FilterRecord& record, int32_t planes) {
-  const host::Rect whole{0, 0, record.imageSize.v, record.imageSize.h};
-  record.inRect = whole;
-  record.outRect = whole;
-  record.maskRect = record.haveMask ? whole : host::Rect{0, 0, 0, 0};
-  record.inLoPlane = record.outLoPlane = 0;
-  record.inHiPlane = record.outHiPlane = static_cast<int16_t>(planes - 1);
-}
-
 }  // namespace
 
 OSErr startRequest(FilterRecord& record, PluginState& state) {
+  state.request.made = false;
   if (record.planes < 3) return kTooFewPlanes;
-  state.planeCount = planesFor(record);
-  requestWholeImage(record, state.planeCount);
+  if (!modeSupported(record)) return filterBadMode;
+  const ImageSize size = hostImageSize(record);
+  if (size.width <= 0 || size.height <= 0) return filterBadParameters;
 
-  const int64_t width = record.imageSize.h;
-  const int64_t height = record.imageSize.v;
-  if (!state.buffers.allocate(width, height)) {
+  state.planeCount = planesFor(record);
+  ImageRequest& request = state.request;
+  request.width = size.width;
+  request.height = size.height;
+  request.planes = state.planeCount;
+  request.bigDocument = size.bigDocument;
+  requestWholeImage(record, request);
+
+  if (!state.buffers.allocate(size.width, size.height)) {
     // A host does not send the finish request after a failed start.
     state.buffers.release();
-    state.bufferPixels = 0;
     return memFullErr;
   }
-  state.bufferPixels = width * height;
+  request.made = true;
   // The new buffers hold nothing yet: no line set may take its cached result from them, even
   // when its change key happens to match the last render's (the run counter comes round
   // again after 16 runs).

@@ -107,6 +107,19 @@ struct HostPicture {
     record.inRowBytes = width * 3;
     record.outRowBytes = width * 3;
   }
+  // The image as the continue request hands it to the dialog.
+  HostImage image() {
+    const std::int32_t width = record.imageSize.h, height = record.imageSize.v;
+    return {.source = pixels.data(),
+            .destination = output.data(),
+            .mask = nullptr,
+            .planes = 3,
+            .width = width,
+            .height = height,
+            .rowBytes = width * 3,
+            .maskRowBytes = 0,
+            .destinationRowBytes = width * 3};
+  }
   std::vector<std::uint8_t> pixels;
   std::vector<std::uint8_t> output;
   FilterRecord record{};
@@ -143,7 +156,7 @@ class FilterDialogTest : public ::testing::Test {
     state->dialogOpen = true;
     links = std::make_unique<FilterRun>(FilterRun{.store = *store,
                                                   .renderState = *state,
-                                                  .host = &picture.record,
+                                                  .image = picture.image(),
                                                   .renderPlanes = 3,
                                                   .previewScale = 1.0f,
                                                   .dialogWanted = false,
@@ -499,7 +512,7 @@ TEST_F(FilterDialogTest, TheListsLastEntryOpensTheSaveDialogAndTheListShowsTheSa
 TEST_F(FilterDialogTest, PictureOfTheOpenDialog) {
   links->hooks.previewRender = nullptr;  // the real preview render
   HostPicture large(900, 700);
-  links->host = &large.record;
+  links->image = large.image();
   links->previewScale = 1.5f;
   WorkingBufferSet buffers;  // the start request's, for the full image
   ASSERT_TRUE(buffers.allocate(900, 700));

@@ -119,7 +119,7 @@ struct WindowlessDialog {
   RenderState state;
   FilterRun run{.store = store,
                 .renderState = state,
-                .host = nullptr,
+                .image = {},
                 .renderPlanes = 3,
                 .previewScale = 1.0f,
                 .dialogWanted = false,

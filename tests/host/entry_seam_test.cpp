@@ -69,7 +69,10 @@ TEST_F(EntrySeam, TheDialogSeesTheRunLinkedUpAndItsSettingIsRenderedAndSaved) {
   const std::vector<uint8_t> chosen = blobOf("ROUNDED");
   TestHost host(pluginEntry(), makePicture(20, 24));
   dialogBehaviour = [&chosen, &host](FilterRun& run) {
-    EXPECT_EQ(run.host, &host.record);
+    EXPECT_EQ(run.image.source, host.record.inData);
+    EXPECT_EQ(run.image.destination, host.record.outData);
+    EXPECT_EQ(run.image.width, 20);
+    EXPECT_EQ(run.image.height, 24);
     EXPECT_EQ(run.renderState.passCount, 10);
     EXPECT_TRUE(run.renderState.dialogOpen);
     EXPECT_EQ(run.renderPlanes, 3);

@@ -190,7 +190,7 @@ TEST_F(HostRun, MissingImageDataIsRefusedBeforeAnythingIsRead) {
     const Handle given = host.descriptorParameters.descriptor;
     ASSERT_EQ(host.send(filterSelectorStart), noErr);
     (missing == input ? host.record.inData : missing == output ? host.record.outData : host.record.maskData) = nullptr;
-    EXPECT_EQ(host.send(filterSelectorContinue), memFullErr) << missing;
+    EXPECT_EQ(host.send(filterSelectorContinue), filterBadParameters) << missing;
     EXPECT_EQ(host.send(filterSelectorFinish), noErr);
     EXPECT_TRUE(host.handleLive(given)) << missing;
     EXPECT_EQ(host.readersOpened, 0) << missing;
@@ -265,11 +265,12 @@ TEST_F(HostRun, ARepeatedRunWithoutParametersRendersTheLastUsedSetting) {
   EXPECT_EQ(readSetting("Last Used"), chosen);
 }
 
-TEST_F(HostRun, BuffersThatCannotBeMadeOrDoNotFitAreOutOfMemory) {
+// Not a shortage of memory: a record that does not describe what the request needs.
+TEST_F(HostRun, AnEmptyImageOrAnotherThanTheStartAskedForIsRefused) {
   TestHost empty(pluginEntry(), makePicture(8, 8));
   empty.record.imageSize = {0, 0};
-  EXPECT_EQ(empty.send(filterSelectorStart), memFullErr);
-  EXPECT_EQ(empty.send(filterSelectorContinue), memFullErr);
+  EXPECT_EQ(empty.send(filterSelectorStart), filterBadParameters);
+  EXPECT_EQ(empty.send(filterSelectorContinue), filterBadParameters);
   EXPECT_EQ(empty.send(filterSelectorFinish), noErr);
 
   // A host that hands over a larger image than it announced at the start request.
@@ -281,9 +282,11 @@ TEST_F(HostRun, BuffersThatCannotBeMadeOrDoNotFitAreOutOfMemory) {
   host.output.assign(host.picture.pixels.size(), kUntouched);
   host.record.outData = host.output.data();
   host.record.inRowBytes = host.picture.rowBytes();
-  EXPECT_EQ(host.send(filterSelectorContinue), memFullErr);
+  EXPECT_EQ(host.send(filterSelectorContinue), filterBadParameters);
   EXPECT_EQ(host.send(filterSelectorFinish), noErr);
   EXPECT_EQ(readSetting("Last Used"), std::nullopt);
+  EXPECT_EQ(std::count(host.output.begin(), host.output.end(), kUntouched),
+            static_cast<std::ptrdiff_t>(host.output.size()));
 }
 
 }  // namespace

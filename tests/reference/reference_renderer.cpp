@@ -17,7 +17,7 @@ const uint8_t* sourceAt(const RenderState& s) {
   return s.source + int64_t{s.row} * s.rowBytes + int64_t{s.column} * s.planes;
 }
 uint8_t* destinationAt(const RenderState& s) {
-  return s.destination + int64_t{s.row} * s.rowBytes + int64_t{s.column} * s.planes;
+  return s.destination + int64_t{s.row} * s.destinationRowBytes + int64_t{s.column} * s.planes;
 }
 
 void trace(RenderState& s, LineSet& ls) {
@@ -212,6 +212,7 @@ int16_t renderFinal(RenderState& s, const uint8_t* record, const HostImage& imag
   s.width = image.width;
   s.height = image.height;
   s.rowBytes = image.rowBytes;
+  s.destinationRowBytes = image.destinationRowBytes > 0 ? image.destinationRowBytes : image.rowBytes;
   s.maskRowBytes = image.maskRowBytes;
   s.scaleFactor = scaleFactor;
   setUpRender(s, tables);

@@ -14,15 +14,17 @@
 
 namespace lumendrift {
 
-// The longest side a file may declare: the host's filter record holds an image side in 16
-// bits, so a larger image cannot be rendered, and a damaged header must not make a reader
-// allocate an absurd buffer.
-inline constexpr int64_t kMaxFileImageSide = 32767;
+// The longest side a file may declare: the longest the render takes (the filter record carries
+// it in its 32-bit coordinates). The pixel count (--max-megapixels) is the guard against a
+// damaged header making a reader allocate an absurd buffer.
+inline constexpr int64_t kMaxFileImageSide = int64_t{1} << 23;
+// The most pixels a reader takes unless told otherwise: as many as 32767 x 32767.
+inline constexpr int64_t kDefaultMaxPixels = int64_t{32767} * 32767;
 
 // What a reader accepts before it allocates anything of the claimed size.
 struct ImageLimits {
   int64_t maxSide = kMaxFileImageSide;
-  int64_t maxPixels = kMaxFileImageSide * kMaxFileImageSide;
+  int64_t maxPixels = kDefaultMaxPixels;
 };
 
 // Leaves new elements uninitialised: a pixel buffer is about to be overwritten, and zeroing

@@ -31,6 +31,22 @@ inline constexpr OSErr noErr = 0;
 inline constexpr OSErr kTooFewPlanes = -1;  // a grey-scale or other image of fewer than 3 planes
 inline constexpr OSErr memFullErr = -108;
 inline constexpr OSErr userCanceledErr = -128;
+// The record does not describe what the request needs: a continue without its start, missing
+// buffers, an empty or unaddressable image, or a delivered layout other than the one asked for.
+inline constexpr OSErr filterBadParameters = -30100;
+// An image mode the filter does not work in (the property list declares RGB only).
+inline constexpr OSErr filterBadMode = -30101;
+
+// FilterRecord::imageMode. 0 is the bitmap mode, whose single plane the start request refuses
+// before the mode is looked at.
+inline constexpr int16_t plugInModeBitmap = 0;
+inline constexpr int16_t plugInModeGrayScale = 1;
+inline constexpr int16_t plugInModeIndexedColor = 2;
+inline constexpr int16_t plugInModeRGBColor = 3;
+inline constexpr int16_t plugInModeCMYKColor = 4;
+inline constexpr int16_t plugInModeMultichannel = 7;
+inline constexpr int16_t plugInModeLabColor = 9;
+inline constexpr int16_t plugInModeRGB48 = 11;
 
 // PIDescriptorParameters::playInfo: how the host wants the dialog when it replays a step.
 inline constexpr int16_t plugInDialogDontDisplay = 0;
