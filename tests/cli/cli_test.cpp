@@ -381,38 +381,46 @@ TEST(CliRender, GreyProfileIsLeftOutWithAWarning) {
 // The render the program runs is the engine's final render of the chosen record with the
 // entry's render factor and run counter: checked on an image wider than 600 pixels, where
 // the factor exceeds 1.
+// Also for a picture wider than the filter record's 16-bit fields describe: it reaches the
+// module in the record's 32-bit coordinates.
 TEST(CliRender, MatchesTheEngineWithTheEntrysFactorAndRunCounter) {
-  TempFolder folder;
-  const Image picture = makePicture(700, 40, 4);
-  writeImageFile(folder / "in.png", picture);
-  const CliRun run = lumendrift({"apply", folder / "in.png", folder / "out.png", "--preset", "neon light", "--set",
-                                 "radius1=30", "--set", "colorizeMode=4"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  const Image result = readImage(folder / "out.png");
+  struct Case {
+    int32_t width, height, planes;
+  };
+  for (const Case& c : {Case{700, 40, 4}, Case{40000, 3, 3}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    TempFolder folder;
+    const Image picture = makePicture(c.width, c.height, c.planes);
+    writeImageFile(folder / "in.png", picture);
+    const CliRun run = lumendrift({"apply", folder / "in.png", folder / "out.png", "--preset", "neon light", "--set",
+                                   "radius1=30", "--set", "colorizeMode=4"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Image result = readImage(folder / "out.png");
 
-  EffectSettings settings = unpackPreset(builtinPresetBlob(*findBuiltinPreset("NEON_LIGHT")));
-  settings[radius1] = 30;
-  settings[colorizeMode] = 4;
-  const PresetBlob record = packPreset(settings);
-  WorkingBufferSet buffers;
-  ASSERT_TRUE(buffers.allocate(picture.width, picture.height));
-  auto state = std::make_unique<RenderState>();
-  state->buffers = buffers.views();
-  state->runCounter = 1;
-  state->passCount = kPassCount;
-  std::vector<uint8_t> expected(picture.pixels.size());
-  const HostImage image{picture.pixels.data(), expected.data(), nullptr,           4,
-                        picture.width,         picture.height,  picture.width * 4, picture.width};
-  struct QuietHost final : FinalRenderHost {
-    bool abortRequested() override { return false; }
-    void reportProgress(int32_t, int32_t) override {}
-  } host;
-  ASSERT_GT(renderScaleFor(picture.width, picture.height), 1.0f);
-  ASSERT_EQ(renderFinal(*state, record.data(), image, renderScaleFor(picture.width, picture.height), host),
-            kRenderDone);
+    EffectSettings settings = unpackPreset(builtinPresetBlob(*findBuiltinPreset("NEON_LIGHT")));
+    settings[radius1] = 30;
+    settings[colorizeMode] = 4;
+    const PresetBlob record = packPreset(settings);
+    WorkingBufferSet buffers;
+    ASSERT_TRUE(buffers.allocate(picture.width, picture.height));
+    auto state = std::make_unique<RenderState>();
+    state->buffers = buffers.views();
+    state->runCounter = 1;
+    state->passCount = kPassCount;
+    std::vector<uint8_t> expected(picture.pixels.size());
+    const HostImage image{picture.pixels.data(), expected.data(),          nullptr,      c.planes, picture.width,
+                          picture.height,        picture.width * c.planes, picture.width};
+    struct QuietHost final : FinalRenderHost {
+      bool abortRequested() override { return false; }
+      void reportProgress(int32_t, int32_t) override {}
+    } host;
+    ASSERT_GT(renderScaleFor(picture.width, picture.height), 1.0f);
+    ASSERT_EQ(renderFinal(*state, record.data(), image, renderScaleFor(picture.width, picture.height), host),
+              kRenderDone);
 
-  ASSERT_EQ(result.channels, 4);
-  EXPECT_TRUE(samePixels(expected, result.pixels, PixelLayout{picture.width, 4}));
+    ASSERT_EQ(result.channels, c.planes);
+    EXPECT_TRUE(samePixels(expected, result.pixels, PixelLayout{picture.width, c.planes}));
+  }
 }
 
 // Where the mask is 0 the picture stays as it was; where it is 255 it is the unmasked result.
