@@ -33,13 +33,52 @@ std::vector<uint8_t> engineRender(const HostPicture& picture, const uint8_t* rec
   state->buffers = buffers.views();
   state->runCounter = runCounter;
   std::vector<uint8_t> output(picture.pixels.size(), kUntouched);
-  const HostImage image{picture.pixels.data(), output.data(), picture.mask.empty() ? nullptr : picture.mask.data(),
-                        picture.planes,        picture.width, picture.height,
-                        picture.rowBytes(),    picture.width};
+  HostImage image;
+  image.source = picture.pixels.data();
+  image.destination = output.data();
+  image.mask = picture.mask.empty() ? nullptr : picture.mask.data();
+  image.planes = picture.planes;
+  image.width = picture.width;
+  image.height = picture.height;
+  image.rowBytes = picture.rowBytes();
+  image.maskRowBytes = picture.width;
   QuietHost host;
   const int32_t result = renderFinal(*state, record, image, scaleFactor, host, *tables);
   if (result != 0) ADD_FAILURE() << "the engine's render returned " << result;
   return output;
+}
+
+std::vector<uint8_t> laidOut(const std::vector<uint8_t>& render, const BufferLayout& layout,
+                             std::vector<uint8_t> before) {
+  if (render.size() != size_t(layout.width) * layout.height * layout.planes ||
+      before.size() < size_t(layout.rowBytes) * layout.height) {
+    ADD_FAILURE() << "a render of " << render.size() << " bytes does not fit a buffer of " << before.size();
+    return before;
+  }
+  for (int32_t y = 0; y < layout.height; ++y)
+    for (int32_t x = 0; x < layout.width; ++x)
+      for (int32_t c = 0; c < layout.planes; ++c)
+        before[size_t(y) * layout.rowBytes + size_t(x) * layout.columnBytes + c] =
+            render[(size_t(y) * layout.width + x) * layout.planes + c];
+  return before;
+}
+
+::testing::AssertionResult sameBuffer(const std::vector<uint8_t>& expected, std::span<const uint8_t> actual,
+                                      const BufferLayout& layout) {
+  if (expected.size() != actual.size())
+    return ::testing::AssertionFailure() << "expected " << expected.size() << " bytes, actual " << actual.size();
+  size_t differing = 0, first = 0;
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (expected[i] != actual[i] && differing++ == 0) first = i;
+  if (differing == 0) return ::testing::AssertionSuccess() << "all " << expected.size() << " bytes are equal";
+  const size_t row = first / size_t(layout.rowBytes), column = first % size_t(layout.rowBytes);
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << differing << " of " << expected.size() << " bytes differ, the first in row " << row;
+  if (column < size_t(layout.width) * layout.columnBytes)
+    failure << " at x " << column / size_t(layout.columnBytes) << ", byte " << column % size_t(layout.columnBytes);
+  else
+    failure << " in the padding, byte " << column - size_t(layout.width) * layout.columnBytes;
+  return failure << ": expected " << +expected[first] << ", actual " << +actual[first];
 }
 
 }  // namespace lumendrift::testing

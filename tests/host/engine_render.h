@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "host_picture.h"
@@ -23,5 +25,21 @@ inline ::testing::AssertionResult sameOutput(const HostPicture& picture, const s
                                              const std::vector<uint8_t>& actual) {
   return samePixels(expected, actual, PixelLayout{picture.width, picture.planes});
 }
+
+// Where a host keeps its pixels: rows of `rowBytes` bytes (their padding after the pixels),
+// pixels `columnBytes` apart, the first `planes` bytes of each the ones rendered.
+struct BufferLayout {
+  int32_t width, height, planes, columnBytes, rowBytes;
+};
+
+// The host's buffer after `render` (rows of width x planes bytes, as engineRender gives them)
+// was written into `before`, laid out as `layout` says: every other byte as it was.
+std::vector<uint8_t> laidOut(const std::vector<uint8_t>& render, const BufferLayout& layout,
+                             std::vector<uint8_t> before);
+
+// A host's buffer byte for byte against the one expected: names the first differing byte by
+// its row and pixel and plane, or as padding, and counts the differing bytes.
+::testing::AssertionResult sameBuffer(const std::vector<uint8_t>& expected, std::span<const uint8_t> actual,
+                                      const BufferLayout& layout);
 
 }  // namespace lumendrift::testing
