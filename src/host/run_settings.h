@@ -9,12 +9,17 @@
 namespace lumendrift {
 
 // The run's store on the settings key `keyPath` (empty: nothing is saved) with our record
-// format; the host's scripting parameters are read (and disposed of) on the way, and
-// `dialogWanted` (when given) says whether the host replays the step with its dialog.
-SettingsStore openRunSettings(FilterRecord& record, const char* keyPath, bool* dialogWanted = nullptr);
+// format, starting from the step the host replays when it can be applied. `dialogWanted`
+// (when given) says whether the host replays the step with its dialog. A step that is
+// applied has its descriptor disposed of; one that cannot be (unreadable, lacking an integer,
+// or refused by the store's checks) leaves the run to start as without one and its descriptor
+// as the host handed it, and `scriptRefused` (when given) is then true.
+SettingsStore openRunSettings(FilterRecord& record, const char* keyPath, bool* dialogWanted = nullptr,
+                              bool* scriptRefused = nullptr);
 
 // After the run: "Last Used" is saved when the run succeeded, and what was saved becomes the
-// host's scripting parameters.
-void saveRunSettings(SettingsStore& store, FilterRecord& record, bool runSucceeded);
+// host's scripting parameters, unless `scriptRefused` (from openRunSettings): the host's own
+// descriptor then stays as it was.
+void saveRunSettings(SettingsStore& store, FilterRecord& record, bool runSucceeded, bool scriptRefused = false);
 
 }  // namespace lumendrift

@@ -1,5 +1,6 @@
 #include "host/scripting_parameters.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/abi/host_constants.h"
@@ -22,11 +23,43 @@ void storeInteger(uint8_t* record, int n, int32_t value) {
   for (int i = 0; i < 4; ++i) record[4 * n + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// The integers under our keys, each to its place; false when one of the first `wanted` is
+// missing. getKeyProc moves to the next item whether its value is read or not, so items passed
+// over leave the reader on the following one.
+bool placeByKeys(const ReadDescriptorProcs& procs, PIReadDescriptor reader, uint8_t* record, int wanted) {
+  bool found[kScriptingIntegers] = {};
+  DescriptorKeyID key = 0;
+  DescriptorTypeID type = 0;
+  int32_t flags = 0;
+  while (procs.getKeyProc(reader, &key, &type, &flags) != 0) {
+    if (type != typeInteger || key < kScriptingKeyBase || key - kScriptingKeyBase >= static_cast<uint32_t>(wanted))
+      continue;
+    const int n = static_cast<int>(key - kScriptingKeyBase);
+    int32_t value = 0;
+    if (procs.getIntegerProc == nullptr || procs.getIntegerProc(reader, &value) != noErr) continue;
+    storeInteger(record, n, value);  // a later item of the same key replaces this one
+    found[n] = true;
+  }
+  for (int n = 0; n < wanted; ++n)
+    if (!found[n]) return false;
+  return true;
+}
+
+// Without keys: the integers in the order the host delivers them, until one cannot be read.
+bool placeInOrder(const ReadDescriptorProcs& procs, PIReadDescriptor reader, uint8_t* record, int wanted) {
+  for (int n = 0; n < wanted; ++n) {
+    int32_t value = 0;
+    if (procs.getIntegerProc == nullptr || procs.getIntegerProc(reader, &value) != noErr) return false;
+    storeInteger(record, n, value);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool readScriptedRecord(FilterRecord& host, uint8_t* record, size_t length) {
   std::memset(record, 0, length);
-  PIDescriptorParameters* parameters = host.descriptorParameters;
+  const PIDescriptorParameters* parameters = host.descriptorParameters;
   if (parameters == nullptr || parameters->readDescriptorProcs == nullptr || parameters->descriptor == nullptr)
     return false;
   const ReadDescriptorProcs& procs = *parameters->readDescriptorProcs;
@@ -38,20 +71,21 @@ bool readScriptedRecord(FilterRecord& host, uint8_t* record, size_t length) {
 
   PIReadDescriptor reader = procs.openReadDescriptorProc(parameters->descriptor, keys);
   if (reader == nullptr) return false;
-  const int fits = static_cast<int>(length / 4);
-  for (int n = 0; n < kScriptingIntegers && n < fits && procs.getIntegerProc != nullptr; ++n) {
-    DescriptorKeyID key = 0;
-    DescriptorTypeID type = 0;
-    int32_t flags = 0;
-    if (procs.getKeyProc != nullptr) procs.getKeyProc(reader, &key, &type, &flags);
-    int32_t value = 0;
-    if (procs.getIntegerProc(reader, &value) != noErr) break;
-    storeInteger(record, n, value);
-  }
+  const int wanted = static_cast<int>(std::min<size_t>(kScriptingIntegers, length / 4));
+  // A record that lacks an integer is not the recorded one, even where its checksum would
+  // happen to hold (a missing zero): the whole step is then not applied.
+  const bool complete = procs.getKeyProc != nullptr ? placeByKeys(procs, reader, record, wanted)
+                                                    : placeInOrder(procs, reader, record, wanted);
   procs.closeReadDescriptorProc(reader);
+  if (!complete) std::memset(record, 0, length);
+  return complete;
+}
+
+void disposeScriptedDescriptor(FilterRecord& host) {
+  PIDescriptorParameters* parameters = host.descriptorParameters;
+  if (parameters == nullptr) return;
   disposeHandle(host, parameters->descriptor);
   parameters->descriptor = nullptr;
-  return true;
 }
 
 ScriptedSetting readScriptedSetting(FilterRecord& host, uint8_t* record, size_t length) {
@@ -62,6 +96,7 @@ ScriptedSetting readScriptedSetting(FilterRecord& host, uint8_t* record, size_t 
     return setting;
   }
   setting.dialogWanted = parameters->playInfo == plugInDialogDisplay;
+  setting.descriptorHanded = parameters->descriptor != nullptr;
   if (readScriptedRecord(host, record, length)) setting.record = record;
   return setting;
 }

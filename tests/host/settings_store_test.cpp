@@ -2,6 +2,8 @@
 // and what saving leaves in the registry and in the host's scripting parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "effect/field_packing.h"
 #include "host/abi/host_constants.h"
 #include "host/run_settings.h"
+#include "host/scripting_keys.h"
 #include "platform/portable/message_box_script.h"
 #include "plugin_under_test.h"
 #include "presets/builtin_presets.h"
@@ -49,6 +52,44 @@ Bytes damaged(Bytes record) {
 
 Bytes currentOf(const SettingsStore& store) { return Bytes(store.current, store.current + 64); }
 
+using Items = std::vector<DescriptorItem>;
+
+// The sixteen integers of a record under their keys, in order.
+Items itemsOf(const Bytes& record) {
+  Items items;
+  for (int n = 0; n < 16; ++n) {
+    int32_t value = 0;
+    std::memcpy(&value, record.data() + 4 * n, 4);  // little-endian targets
+    items.push_back({scriptingKey(n), typeInteger, value});
+  }
+  return items;
+}
+
+Items with(Items items, size_t at, const DescriptorItem& item) {
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), item);
+  return items;
+}
+
+Items without(Items items, int n) {
+  std::erase_if(items, [n](const DescriptorItem& item) { return item.key == scriptingKey(n); });
+  return items;
+}
+
+Items retyped(Items items, int n, uint32_t type) {
+  for (DescriptorItem& item : items)
+    if (item.key == scriptingKey(n)) item.type = type;
+  return items;
+}
+
+// A host's integer procedure that has no keys to go by: it hands out `delivered` in order.
+std::vector<int32_t> delivered;
+size_t nextToDeliver = 0;
+OSErr LUMENDRIFT_HOST_CALL nextDelivered(PIReadDescriptor, int32_t* value) {
+  if (nextToDeliver >= delivered.size()) return -1715;
+  *value = delivered[nextToDeliver++];
+  return noErr;
+}
+
 class SettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,8 +106,9 @@ class SettingsStoreTest : public ::testing::Test {
   }
 
   static std::unique_ptr<SettingsStore> makeStore(TestHost& host, const char* keyPath = kSettingsKeyPath,
-                                                  bool* dialogWanted = nullptr) {
-    return std::unique_ptr<SettingsStore>(new SettingsStore(openRunSettings(host.record, keyPath, dialogWanted)));
+                                                  bool* dialogWanted = nullptr, bool* scriptRefused = nullptr) {
+    return std::unique_ptr<SettingsStore>(
+        new SettingsStore(openRunSettings(host.record, keyPath, dialogWanted, scriptRefused)));
   }
 
   std::vector<std::string> messages;
@@ -86,40 +128,52 @@ TEST_F(SettingsStoreTest, TheStartSettingComesFromTheScriptLastUsedTheFirstValue
     Bytes expected;
     std::vector<std::string> expectedMessages;
     std::optional<Bytes> lastUsedAfter;
+    bool descriptorKept;  // a script that is not applied stays the host's
   } cases[] = {
-      {"nothing anywhere", {}, std::nullopt, blobOf("CRAYON_SOFT"), {}, std::nullopt},
-      {"Last Used", {{"Last Used", blobOf("GLOW_50")}}, std::nullopt, blobOf("GLOW_50"), {}, blobOf("GLOW_50")},
+      {"nothing anywhere", {}, std::nullopt, blobOf("CRAYON_SOFT"), {}, std::nullopt, false},
+      {"Last Used", {{"Last Used", blobOf("GLOW_50")}}, std::nullopt, blobOf("GLOW_50"), {}, blobOf("GLOW_50"), false},
       {"an invalid Last Used, the key's first value",
        {{"Last Used", damaged(blobOf("GLOW_50"))}},
        std::nullopt,
        blobOf("CRAYON_SOFT"),
        {invalid},
-       damaged(blobOf("GLOW_50"))},
+       damaged(blobOf("GLOW_50")),
+       false},
       {"an invalid Last Used after a user preset",
        {{"Alpha", blobOf("LINES")}, {"Last Used", damaged(blobOf("GLOW_50"))}},
        std::nullopt,
        blobOf("LINES"),
        {},
-       damaged(blobOf("GLOW_50"))},
+       damaged(blobOf("GLOW_50")),
+       false},
       {"a Last Used longer than a record",
        {{"Last Used", Bytes(65, 0)}},
        std::nullopt,
        blobOf("CRAYON_SOFT"),
        {},
-       Bytes(65, 0)},
-      {"a valid script", {{"Last Used", blobOf("GLOW_50")}}, blobOf("SHAGGY"), blobOf("SHAGGY"), {}, blobOf("SHAGGY")},
+       Bytes(65, 0),
+       false},
+      {"a valid script",
+       {{"Last Used", blobOf("GLOW_50")}},
+       blobOf("SHAGGY"),
+       blobOf("SHAGGY"),
+       {},
+       blobOf("SHAGGY"),
+       false},
       {"a version-1 script",
        {},
        versionOne("SKETCH_04"),
        withoutColorizeMode(versionOne("SKETCH_04")),
        {},
-       withoutColorizeMode(versionOne("SKETCH_04"))},
+       withoutColorizeMode(versionOne("SKETCH_04")),
+       false},
       {"a damaged script",
        {{"Last Used", blobOf("GLOW_50")}},
        damaged(blobOf("SHAGGY")),
        blobOf("GLOW_50"),
        {},
-       blobOf("GLOW_50")},
+       blobOf("GLOW_50"),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,33 +187,135 @@ TEST_F(SettingsStoreTest, TheStartSettingComesFromTheScriptLastUsedTheFirstValue
     EXPECT_EQ(currentOf(*store), c.expected);
     EXPECT_EQ(messages, c.expectedMessages);
     EXPECT_EQ(readSetting("Last Used"), c.lastUsedAfter);
-    EXPECT_EQ(host.descriptorParameters.descriptor, nullptr);
+    if (c.descriptorKept)
+      EXPECT_EQ(recordFromItems(host.descriptorItems()), *c.scripted);
+    else
+      EXPECT_EQ(host.descriptorParameters.descriptor, nullptr);
     EXPECT_FALSE(dialogWanted);
     EXPECT_EQ(host.badDisposals, 0);
   }
 }
 
-TEST_F(SettingsStoreTest, ScriptedIntegersArePlacedInTheOrderTheHostDeliversThem) {
+// Changed from the order the host delivers them, keys unseen: each integer goes by its key.
+TEST_F(SettingsStoreTest, ScriptedIntegersArePlacedByTheirKeys) {
+  const Bytes record = blobOf("NEON_LIGHT");
+  Bytes endingInZero = record;  // a valid record whose last integer is zero
+  std::fill(endingInZero.begin() + 60, endingInZero.end(), uint8_t{0});
+  sealPreset(endingInZero.data());
+  const Items inOrder = itemsOf(record);
+  const DescriptorItem wrongThird{scriptingKey(3), typeInteger, inOrder[3].value ^ 0x100};
+  constexpr uint32_t typeFloat = fourCC("doub");
+
+  struct Case {
+    const char* what;
+    Items items;
+    Bytes script;  // the record the host recorded
+    bool applied;
+  } cases[] = {
+      {"keys in order", inOrder, record, true},
+      {"keys reversed", Items(inOrder.rbegin(), inOrder.rend()), record, true},
+      {"a foreign key first", with(inOrder, 0, {fourCC("Clr "), typeInteger, 7}), record, true},
+      {"a key beyond the sixteen", with(inOrder, 16, {scriptingKey(16), typeInteger, 7}), record, true},
+      {"another type under a key, then its integer", with(inOrder, 5, {scriptingKey(5), typeFloat, 7}), record, true},
+      {"another type in place of an integer", retyped(inOrder, 5, typeFloat), record, false},
+      {"a missing key", without(inOrder, 9), record, false},
+      {"a missing key whose integer is zero", without(itemsOf(endingInZero), 15), endingInZero, false},
+      {"fewer than sixteen", Items(inOrder.begin(), inOrder.begin() + 4), record, false},
+      {"a key twice, the later one right", with(inOrder, 0, wrongThird), record, true},
+      {"a key twice, the later one wrong", with(inOrder, 16, wrongThird), record, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithEmptySettings();
+    writeSetting("Last Used", blobOf("GLOW_50"));
+    TestHost host(pluginEntry(), makePicture(4, 4));
+    host.setDescriptorItems(c.items);
+    bool refused = c.applied;  // the opposite of what the store must say
+    auto store = makeStore(host, kSettingsKeyPath, nullptr, &refused);
+    // A step that is not applied starts the run as no step would: from "Last Used".
+    EXPECT_EQ(currentOf(*store), c.applied ? c.script : blobOf("GLOW_50"));
+    EXPECT_EQ(readSetting("Last Used"), c.applied ? c.script : blobOf("GLOW_50"));
+    EXPECT_EQ(refused, !c.applied);
+    if (c.applied)
+      EXPECT_EQ(host.descriptorParameters.descriptor, nullptr);
+    else
+      EXPECT_EQ(host.descriptorItems(), c.items);
+    EXPECT_EQ(host.badDisposals, 0);
+  }
+}
+
+TEST_F(SettingsStoreTest, WithoutGetKeyProcTheIntegersArePlacedInTheOrderTheHostDeliversThem) {
   const Bytes record = blobOf("NEON_LIGHT");
   std::vector<int32_t> integers(16);
   std::memcpy(integers.data(), record.data(), 64);
-  TestHost host(pluginEntry(), makePicture(4, 4));
+  struct Case {
+    const char* what;
+    std::vector<int32_t> delivered;
+    bool applied;
+  } cases[] = {
+      {"all sixteen", integers, true},
+      {"fifteen", {integers.begin(), integers.begin() + 15}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithEmptySettings();
+    TestHost host(pluginEntry(), makePicture(4, 4));
+    host.setScriptedIntegers({0});  // a descriptor to open; its one item is not what is delivered
+    host.readProcs.getKeyProc = nullptr;
+    host.readProcs.getIntegerProc = &nextDelivered;
+    delivered = c.delivered;
+    nextToDeliver = 0;
+    bool refused = c.applied;
+    auto store = makeStore(host, kSettingsKeyPath, nullptr, &refused);
+    EXPECT_EQ(currentOf(*store), c.applied ? record : blobOf("CRAYON_SOFT"));
+    EXPECT_EQ(refused, !c.applied);
+    EXPECT_EQ(host.descriptorParameters.descriptor == nullptr, c.applied);
+  }
+}
 
-  // Fewer than sixteen: the rest stays zero, and this record then fails its checksum.
-  host.setScriptedIntegers({integers.begin(), integers.begin() + 4});
-  EXPECT_EQ(currentOf(*makeStore(host)), blobOf("CRAYON_SOFT"));
+// A step that cannot be applied is the host's to keep: the run neither disposes of nor
+// replaces its descriptor, and "Last Used" stays the setting the run started from.
+TEST_F(SettingsStoreTest, AStepThatCannotBeAppliedKeepsTheHostsDescriptorAndLastUsed) {
+  const Items good = itemsOf(blobOf("SHAGGY"));
+  struct Case {
+    const char* what;
+    Items items;
+    bool readable;
+    bool applied;
+  } cases[] = {
+      {"a good step", good, true, true},
+      {"a damaged step", itemsOf(damaged(blobOf("SHAGGY"))), true, false},
+      {"an incomplete step", without(good, 0), true, false},
+      {"an unreadable step", good, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithEmptySettings();
+    writeSetting("Last Used", blobOf("GLOW_50"));
+    TestHost host(pluginEntry(), makePicture(4, 4));
+    host.setDescriptorItems(c.items);
+    if (!c.readable) host.readProcs.openReadDescriptorProc = nullptr;
+    host.descriptorParameters.recordInfo = plugInDialogRequired;
+    const Handle handed = host.descriptorParameters.descriptor;
 
-  // The keys do not matter, only the order.
-  host.setScriptedIntegers(integers);
-  std::vector<DescriptorItem> items = host.descriptorItems();
-  for (DescriptorItem& item : items) item.key = 0x6B6B3030u + 15 - (item.key - 0x6B6B3030u);
-  host.disposeHandle(host.descriptorParameters.descriptor);
-  host.descriptorParameters.descriptor =
-      host.newHandle(static_cast<int32_t>(4 + items.size() * sizeof(DescriptorItem)));
-  const auto count = static_cast<uint32_t>(items.size());
-  std::memcpy(*host.descriptorParameters.descriptor, &count, 4);
-  std::memcpy(*host.descriptorParameters.descriptor + 4, items.data(), items.size() * sizeof(DescriptorItem));
-  EXPECT_EQ(currentOf(*makeStore(host)), record);
+    bool refused = c.applied;
+    auto store = makeStore(host, kSettingsKeyPath, nullptr, &refused);
+    saveRunSettings(*store, host.record, true, refused);
+    EXPECT_EQ(refused, !c.applied);
+    EXPECT_EQ(readSetting("Last Used"), c.applied ? blobOf("SHAGGY") : blobOf("GLOW_50"));
+    EXPECT_EQ(host.handleLive(handed), !c.applied);
+    EXPECT_EQ(host.writersOpened, c.applied ? 1 : 0);
+    EXPECT_EQ(host.liveHandles(), 1u);
+    if (c.applied) {
+      EXPECT_EQ(host.descriptorItems(), good);  // the run's record, as it saved it
+      EXPECT_EQ(host.descriptorParameters.recordInfo, plugInDialogOptional);
+    } else {
+      EXPECT_EQ(host.descriptorParameters.descriptor, handed);
+      EXPECT_EQ(host.descriptorItems(), c.items);
+      EXPECT_EQ(host.descriptorParameters.recordInfo, plugInDialogRequired);
+    }
+    EXPECT_EQ(host.badDisposals, 0);
+  }
 }
 
 TEST_F(SettingsStoreTest, TheHostAsksForTheDialogThroughPlayInfo) {
