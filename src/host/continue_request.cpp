@@ -84,7 +84,8 @@ OSErr continueRequest(FilterRecord& record, PluginState& state) {
   if (delivered.result != noErr) return delivered.result;
 
   bool dialogWanted = false;
-  SettingsStore store = openRunSettings(record, kSettingsKeyPath, &dialogWanted);
+  bool scriptRefused = false;
+  SettingsStore store = openRunSettings(record, kSettingsKeyPath, &dialogWanted, &scriptRefused);
   std::unique_ptr<RenderState> renderState = newRenderState(state);
   if (!renderState) return memFullErr;
 
@@ -108,7 +109,7 @@ OSErr continueRequest(FilterRecord& record, PluginState& state) {
 
   const bool succeeded = state.resultCode == noErr;
   if (succeeded) emptyRectangles(record);
-  saveRunSettings(store, record, succeeded);
+  saveRunSettings(store, record, succeeded, scriptRefused);
   return state.resultCode;
 }
 

@@ -3,6 +3,7 @@
 // registry, the scripting parameters handed back, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -121,13 +122,34 @@ TEST_F(HostRun, AScriptedRecordWithAWrongChecksumIsIgnored) {
   cancelled.abortAtCall = 1;
   EXPECT_EQ(cancelled.runFilter().proceed, userCanceledErr);
   EXPECT_EQ(readSetting("Last Used"), stored);
-  EXPECT_EQ(cancelled.descriptorParameters.descriptor, nullptr);  // read and disposed of all the same
+  EXPECT_EQ(recordFromItems(cancelled.descriptorItems()), damaged);  // not applied: still the host's
 
   TestHost host(pluginEntry(), makePicture(32, 40));
   host.setScriptedRecord(damaged.data());
   ASSERT_EQ(host.runFilter(), kSucceeded);
   EXPECT_TRUE(sameOutput(host.delivered(), engineOutput(host, stored), host.output));
   EXPECT_EQ(readSetting("Last Used"), stored);
+  // The step could not be applied: the host keeps its own, not the setting the run used.
+  EXPECT_EQ(recordFromItems(host.descriptorItems()), damaged);
+  EXPECT_EQ(host.writersOpened, 0);
+  EXPECT_EQ(host.badDisposals, 0);
+}
+
+// A host that delivers the integers in another order, after an item that is none of ours.
+TEST_F(HostRun, AStepWhoseKeysComeInAnotherOrderIsRendered) {
+  writeSetting("Last Used", blobOf("GLOW_50"));
+  const std::vector<uint8_t> scripted = blobOf("NEON_LIGHT");
+  TestHost host(pluginEntry(), makePicture(32, 40));
+  host.setScriptedRecord(scripted.data());
+  std::vector<DescriptorItem> items = host.descriptorItems();
+  std::reverse(items.begin(), items.end());
+  items.insert(items.begin(), DescriptorItem{0x436C7220u, 0x646F7562u, 7});  // 'Clr ', not an integer
+  host.setDescriptorItems(items);
+  ASSERT_EQ(host.runFilter(), kSucceeded);
+  EXPECT_TRUE(sameOutput(host.delivered(), engineOutput(host, scripted), host.output));
+  EXPECT_EQ(readSetting("Last Used"), scripted);
+  EXPECT_EQ(recordFromItems(host.descriptorItems()), scripted);  // the run's own, in key order
+  EXPECT_EQ(host.badDisposals, 0);
 }
 
 TEST_F(HostRun, AVersionOneScriptedRecordIsStoredWithoutColorizeMode) {
