@@ -1,6 +1,7 @@
 #include "dialog/filter_dialog_commands.h"
 
 #include "dialog/filter_dialog_owner.h"
+#include "dialog/preset_list.h"
 #include "dialog/preview_render.h"
 #include "dialog/random_settings.h"
 #include "dialog/undo_history.h"
@@ -39,6 +40,14 @@ LParam previewRender(WindowHandle dialog, FilterDialogOwner& owner) {
   return closeFilterDialog(dialog, owner);
 }
 
+// After random settings or reset: the render packs the controls into the record, which the
+// preset list then compares with the preset it shows.
+LParam previewRenderShowingPreset(WindowHandle dialog, FilterDialogOwner& owner) {
+  const LParam handled = previewRender(dialog, owner);
+  if (owner.resultCode == 0) showPresetOfSetting(owner);
+  return handled;
+}
+
 }  // namespace
 
 LParam onElementCommand(WindowHandle dialog, FilterDialogOwner& owner, WParam command) {
@@ -50,9 +59,11 @@ LParam onElementCommand(WindowHandle dialog, FilterDialogOwner& owner, WParam co
       return 1;
     case kUndoCommand:
       undo(owner);
+      showPresetOfSetting(owner);
       return 1;
     case kRedoCommand:
       redo(owner);
+      showPresetOfSetting(owner);
       return 1;
     case kHelpCommand:
       (hooks.openHelp ? hooks.openHelp : requestHelp)(owner.run.moduleInstance, dialog);
@@ -63,11 +74,11 @@ LParam onElementCommand(WindowHandle dialog, FilterDialogOwner& owner, WParam co
     case kRandomCommand:
       randomSettings(owner);
       platform::sendMessage(dialog, WM_PAINT, 0, 0);  // the moved controls are drawn before the render
-      return previewRender(dialog, owner);
+      return previewRenderShowingPreset(dialog, owner);
     case kResetCommand:
       resetAll(owner.elements);
       platform::sendMessage(dialog, WM_PAINT, 0, 0);
-      return previewRender(dialog, owner);
+      return previewRenderShowingPreset(dialog, owner);
     case kPreviewSwitchCommand: {
       // Switched off: the next render shows the source; any render after it switches back on.
       JSelector* previewSwitch = owner.elements.selectors[preview];

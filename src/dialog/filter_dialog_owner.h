@@ -33,6 +33,9 @@ struct FilterDialogOwner : OwnerSlots {
   std::int32_t presetListId = 0;  // control number of the preset list, set by its first fill
   std::int32_t presetIndex = 0;   // the list entry loaded last
   std::int32_t presetCount = 0;   // registry and built-in entries of the list's last fill
+  // The record of the entry loaded last, which the list shows while the setting equals it.
+  bool presetRecordKnown = false;
+  std::uint8_t presetRecord[kHistoryEntryBytes] = {};
 
   std::int16_t resultCode = 0;  // 0 applied, -128 cancelled, -108 a failed preview render
 };

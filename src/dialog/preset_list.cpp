@@ -74,6 +74,20 @@ void moveListTo(FilterDialogOwner& dialog, int32_t index, bool loaded) {
   if (loaded) dialog.presetIndex = index;
 }
 
+// What the list shows from now on; none after an invalid stored value, which loaded nothing.
+void rememberLoadedRecord(FilterDialogOwner& dialog, bool valid) {
+  if (valid) std::memcpy(dialog.presetRecord, dialog.store.current, sizeof dialog.presetRecord);
+  dialog.presetRecordKnown = valid;
+}
+
+// The setting's fields equal the record's: the header (checksum, tag, version) may differ.
+bool settingEqualsPreset(const FilterDialogOwner& dialog) {
+  const size_t length = static_cast<size_t>(std::clamp<int32_t>(dialog.store.length, 0, kHistoryEntryBytes));
+  if (!dialog.presetRecordKnown || length <= kRecordHeaderBytes) return false;
+  return std::memcmp(dialog.store.current + kRecordHeaderBytes, dialog.presetRecord + kRecordHeaderBytes,
+                     length - kRecordHeaderBytes) == 0;
+}
+
 // An entry after the stored values: a built-in preset, or "SAVE USER PRESET".
 void loadListedEntry(FilterDialogOwner& dialog, int32_t index) {
   char text[kDisplayTextCapacity];
@@ -87,6 +101,7 @@ void loadListedEntry(FilterDialogOwner& dialog, int32_t index) {
       break;
     case BuiltinPresetLoad::loaded:
       moveListTo(dialog, index, true);
+      rememberLoadedRecord(dialog, true);
       showLoadedSetting(dialog);
       break;
   }
@@ -132,13 +147,21 @@ void loadPresetListEntry(FilterDialogOwner& dialog, int32_t index) {
     case PresetEntryLoad::loaded:
       showLoadedSetting(dialog);
       moveListTo(dialog, index, true);
+      rememberLoadedRecord(dialog, true);
       break;
     case PresetEntryLoad::invalid:
       // The list moves to an invalid entry too; presetIndex follows it.
       moveListTo(dialog, index, true);
+      rememberLoadedRecord(dialog, false);
       break;
   }
   platform::clickButton(presetListWindow(dialog), dialog.presetListId + 1);
+}
+
+void showPresetOfSetting(FilterDialogOwner& dialog) {
+  if (dialog.presetListId == 0) return;
+  platform::selectListEntry(presetListWindow(dialog), dialog.presetListId,
+                            settingEqualsPreset(dialog) ? dialog.presetIndex : -1);
 }
 
 BuiltinPresetLoad loadBuiltinPreset(SettingsStore& store, InstanceHandle module, const char* listText) {

@@ -32,6 +32,10 @@ void fillPresetList(FilterDialogOwner& dialog, int32_t control);
 // click on the hidden button. Nothing happens for an index before the list's start.
 void loadPresetListEntry(FilterDialogOwner& dialog, int32_t index);
 
+// After undo, redo, random settings or reset: the list shows the entry loaded last while the
+// setting still equals its record, and no entry once it differs.
+void showPresetOfSetting(FilterDialogOwner& dialog);
+
 // The dialog window that holds the list, and the module whose resources are listed; none while
 // the owner has no context.
 WindowHandle presetListWindow(const FilterDialogOwner& dialog);

@@ -1,7 +1,9 @@
 #include "dialog/preview_render.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "dialog/filter_dialog.h"
 #include "dialog/filter_dialog_owner.h"
 #include "dialog/j_preview.h"
 #include "dialog/undo_history.h"
@@ -14,6 +16,7 @@
 #include "presets/settings_store.h"
 #include "toolkit/element_registry.h"
 #include "toolkit/j_selector.h"
+#include "toolkit/j_slider.h"
 #include "toolkit/progress_strip.h"
 #include "toolkit/ui_context.h"
 
@@ -41,8 +44,13 @@ class PreviewPoll final : public RenderPoll {
 
   PollDecision atPollRow(int32_t, int32_t) override {
     if (strip_) strip_->advance(stepTotal_);
-    return {pollInput(dialog_) == 1 ? PollDecision::restart : PollDecision::proceed};
+    const InputPoll input = pollInput(dialog_);
+    // Apply or Cancel ends the dialog at once: the render is given up the way a restart gives
+    // it up, which leaves the effect's tables as the serial sweep would.
+    if (input == InputPoll::close) closing_ = true;
+    return {input == InputPoll::proceed ? PollDecision::proceed : PollDecision::restart};
   }
+  bool closing() const { return closing_; }
   // Never a stop, and a render that starts over renders everything out of date anew.
   bool rendersAhead() const override { return true; }
 
@@ -50,6 +58,7 @@ class PreviewPoll final : public RenderPoll {
   FilterDialogOwner& dialog_;
   ProgressStrip* strip_;
   int32_t stepTotal_;
+  bool closing_ = false;
 };
 
 void switchPreviewOn(FilterDialogOwner& dialog) {
@@ -93,21 +102,51 @@ void syncFromDialog(FilterDialogOwner& dialog) {
   }
 }
 
-int32_t pollInput(FilterDialogOwner& dialog) {
+namespace {
+
+// Mouse messages the elements never take: the real controls' (the preset list's) and the extra
+// buttons', which the dialog itself turns into undo and redo.
+bool leftForTheDialog(WindowHandle window, const platform::Message& mouse) {
+  return platform::isChildWindow(window, mouse.window) || mouse.message == WM_XBUTTONDOWN ||
+         mouse.message == WM_XBUTTONUP;
+}
+
+// True when a control no longer shows the setting the render is rendering.
+bool controlsMoved(const FilterDialogOwner& dialog) {
+  for (int field = 0; field < kFieldCount; ++field)
+    if (JElement* control = dialog.elements.fields[field];
+        control && control->value() != dialog.renderState.settings[field])
+      return true;
+  return false;
+}
+
+}  // namespace
+
+InputPoll pollInput(FilterDialogOwner& dialog) {
   UiContext* context = dialog.context;
   const JPreview* pane = dialog.elements.pane;
-  if (!context || !pane || pane->imageLoaded == 0) return 0;
+  if (!context || !pane || pane->imageLoaded == 0) return InputPoll::proceed;
   WindowHandle window = context->registry->window;
-  if (const auto mouse = platform::takeMessage(window, kFirstMouseMessage, kLastMouseMessage)) {
-    // A message for one of the dialog's real controls (the preset list) is not the
-    // elements'; it is dropped like one that no element wanted.
-    if (!platform::isChildWindow(window, mouse->window) &&
-        context->dispatchMouse(window, mouse->message, mouse->wParam, mouse->lParam))
-      return 1;
+  // One mouse message a poll, in the order they came: one the elements never take stays queued
+  // (and with it those behind it) for the dialog once the render is over.
+  if (const auto mouse = platform::peekMessage(window, kFirstMouseMessage, kLastMouseMessage);
+      mouse && !leftForTheDialog(window, *mouse)) {
+    platform::takeMessage(window, kFirstMouseMessage, kLastMouseMessage);
+    context->dispatchMouse(window, mouse->message, mouse->wParam, mouse->lParam);
   }
-  // The render covers what a pending notification asks for.
-  platform::takeMessage(window, ELEMENT_NOTIFY, ELEMENT_NOTIFY);
-  return 0;
+  // A render (this one, or the one it starts over as) reads the controls as they are, which
+  // covers every slider and switch change notified so far; every other command stays for the
+  // dialog, in its order.
+  bool closing = false;
+  std::vector<platform::Message> kept;
+  while (const auto notification = platform::takeMessage(window, ELEMENT_NOTIFY, ELEMENT_NOTIFY)) {
+    if (notification->wParam == kSliderCommand) continue;
+    if (notification->wParam == kApplyCommand || notification->wParam == kCancelCommand) closing = true;
+    kept.push_back(*notification);
+  }
+  for (const platform::Message& m : kept) platform::postMessage(m.window, m.message, m.wParam, m.lParam);
+  if (closing) return InputPoll::close;
+  return controlsMoved(dialog) ? InputPoll::restart : InputPoll::proceed;
 }
 
 int16_t render(FilterDialogOwner& dialog) { return renderPreview(dialog, effectTables()); }
@@ -146,6 +185,8 @@ int16_t renderPreview(FilterDialogOwner& dialog, EffectTables& tables) {
     setUpRender(state, tables);
     PreviewPoll poll(dialog, strip, pane->imageHeight * state.passCount / kStripSteps);
     if (sweepPasses(state, tables, kPreviewPollRows, poll).kind != PollDecision::restart) break;
+    // The dialog is about to close: nothing is shown or recorded of a render given up.
+    if (poll.closing()) return kRenderDone;
     abandoned = true;
   }
   pane->displayReady = 0;

@@ -24,10 +24,19 @@ inline constexpr std::uint32_t kPreviewStripMilliseconds = 50;
 // settings. A field without a control keeps what the record holds.
 void syncFromDialog(FilterDialogOwner& dialog);
 
-// Offers one pending mouse message of the dialog to its elements; 1 when one consumed it and
-// the render must start over. Otherwise discards one pending ELEMENT_NOTIFY and returns 0.
-// Always 0 without a context, a preview pane, or before the pane holds the host's image.
-int32_t pollInput(FilterDialogOwner& dialog);
+// What the input poll asks of the render.
+enum class InputPoll {
+  proceed,  // nothing the render shows has changed
+  restart,  // a control no longer shows the rendered setting: the render starts over
+  close,    // Apply or Cancel is waiting: the render is given up for the dialog to close
+};
+
+// Offers the dialog's next mouse message to its elements, unless it is one they never take (the
+// preset list's, the extra buttons'), which stays queued for the dialog. Then takes the pending
+// slider notifications, which the render covers; every other command is left for the dialog
+// to handle once the render is over. Always proceed without a context, a preview pane, or
+// before the pane holds the host's image.
+InputPoll pollInput(FilterDialogOwner& dialog);
 
 // The preview render: the dialog's setting, unless it equals the one last rendered, rendered
 // over the pane's reduced image, polling the dialog's input every 16 rows and starting over

@@ -23,6 +23,7 @@ struct ElementRegistry {
   SkinBitmap* skin = nullptr;              // owned unless borrowed
   JElement* elements[kMaxElements] = {};
   Rect hintRect;
+  JElement* hintShownBy = nullptr;  // whose hint the hint line shows, none when it is empty
   OwnerSlots* owner = nullptr;
 
   // Stores the element at index `count`; false, and nothing stored, when the registry is full.

@@ -32,7 +32,9 @@ JElement::JElement(ElementRegistry* owner, const char* hintText) : registry(owne
   copyText(hint, sizeof hint, hintText);
 }
 
-JElement::~JElement() = default;
+JElement::~JElement() {
+  if (registry && registry->hintShownBy == this) registry->hintShownBy = nullptr;
+}
 
 std::int32_t JElement::valueBits() { return 0; }
 std::int32_t JElement::value() { return 0; }
@@ -49,7 +51,17 @@ void JElement::restoreBackground(SurfaceHandle surface, const Rect& rect) const 
 }
 
 void JElement::showHint(int part) {
-  if (part == hintState || hint[0] == 0 || !registry) return;
+  if (hint[0] == 0 || !registry) return;
+  // The hint line is shared: an element remembers what it showed there, but another element
+  // may have written over it since (the pointer went straight from one element to the other).
+  const bool onTheLine = registry->hintShownBy == this;
+  if (part == hintState && (onTheLine || part == 0)) return;
+  if (part == 0 && !onTheLine) {
+    hintState = 0;  // leaving: another element's hint stays
+    return;
+  }
+  if (JElement* previous = registry->hintShownBy; previous && previous != this) previous->hintState = 0;
+  registry->hintShownBy = part != 0 ? this : nullptr;
   const Rect& line = registry->hintRect;
   restoreBackground(registry->backSurface, line);
   platform::setTextColour(registry->backSurface, toolkitState().hintColour);

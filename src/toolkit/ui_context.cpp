@@ -133,6 +133,7 @@ void UiContext::tearDown() {
     registry->elements[i] = nullptr;
   }
   registry->count = 0;
+  registry->hintShownBy = nullptr;
   if (registry->owner) registry->owner->context = nullptr;
 }
 

@@ -508,6 +508,70 @@ TEST_F(FilterDialogTest, TheListsLastEntryOpensTheSaveDialogAndTheListShowsTheSa
   EXPECT_EQ(shownAfter, std::vector<std::string>{"#Mine"});
 }
 
+// The list shows the preset the setting came from only while the setting still equals it.
+TEST_F(FilterDialogTest, AfterUndoTheListShowsThePresetOnlyWhileTheSettingIsItsOwn) {
+  std::vector<std::int32_t> shown;
+  std::int32_t neon = -1;
+  const auto selection = [&](WindowHandle dialog) {
+    shown.push_back(platform::listSelection(dialog, kPresetListControl));
+  };
+  run({[&](WindowHandle dialog) {
+         neon = platform::findListEntry(dialog, kPresetListControl, -1, "Neon Light");
+         portable::chooseListEntry(dialog, kPresetListControl, neon);
+       },
+       [](WindowHandle dialog) { command(dialog, kSliderCommand); },  // Neon Light enters the history
+       [](WindowHandle dialog) {
+         slider(sharpness1).knobX = slider(sharpness1).knobX < 50 ? 70 : 20;
+         command(dialog, kSliderCommand);
+       },
+       [&](WindowHandle dialog) {
+         selection(dialog);  // a moved slider leaves the list alone
+         command(dialog, kUndoCommand);
+       },
+       [&](WindowHandle dialog) {
+         selection(dialog);
+         command(dialog, kRedoCommand);
+       },
+       [&](WindowHandle dialog) {
+         selection(dialog);
+         command(dialog, kRandomCommand);
+       },
+       selection});
+  ASSERT_GE(neon, 0);
+  EXPECT_EQ(shown, (std::vector<std::int32_t>{neon, neon, -1, -1}));
+}
+
+// A click during a preview render is not lost: the render polls the mouse, and the buttons'
+// commands wait for the dialog; Apply and Cancel end it at once.
+TEST_F(FilterDialogTest, ButtonsClickedDuringARenderAreHandledAfterIt) {
+  links->hooks.previewRender = nullptr;  // the real preview render, which polls
+  WorkingBufferSet buffers;
+  ASSERT_TRUE(buffers.allocate(60, 40));
+  state->buffers = buffers.views();
+  for (std::uintptr_t button : {kApplyCommand, kCancelCommand}) {
+    SCOPED_TRACE("button " + std::to_string(button));
+    int moved = 0;
+    EXPECT_EQ(run({[&](WindowHandle dialog) {
+                moved = slider(sharpness1).knobX = slider(sharpness1).knobX < 50 ? 70 : 20;
+                command(dialog, kSliderCommand);  // renders; the click arrives during the render
+                click(dialog, button);
+              }}),
+              button == kApplyCommand ? kDialogApplied : kDialogCancelled);
+    if (button == kApplyCommand) {
+      EXPECT_EQ(unpackPreset(*reinterpret_cast<const PresetBlob*>(store->current))[sharpness1], moved);
+    }
+  }
+  int before = 0, after = 0;
+  run({[&](WindowHandle dialog) {
+         before = slider(sharpness1).knobX;
+         slider(sharpness1).knobX = before < 50 ? 70 : 20;
+         command(dialog, kSliderCommand);
+         click(dialog, kUndoCommand);
+       },
+       [&](WindowHandle) { after = slider(sharpness1).knobX; }});
+  EXPECT_EQ(after, before) << "the undo clicked during the render went back to the setting before it";
+}
+
 // The dialog as a user sees it, after the first render, kept in the build tree to look at.
 TEST_F(FilterDialogTest, PictureOfTheOpenDialog) {
   links->hooks.previewRender = nullptr;  // the real preview render

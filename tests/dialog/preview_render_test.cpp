@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dialog/filter_dialog.h"
 #include "dialog/preview_render.h"
 #include "dialog/undo_history.h"
 #include "effect/field_packing.h"
@@ -173,27 +174,52 @@ TEST_F(PreviewRender, ARenderStartsTheStripTimerAndKeepsItsStartTickForTheMeter)
   EXPECT_EQ(timer->wParam, kPreviewStripTimer);
 }
 
-TEST_F(PreviewRender, PollingHandsOneMouseMessageToTheControlsAndDropsOneNotification) {
+// A poll hands one mouse message to the controls and starts the render over only when a
+// control moved; slider notifications are the render's, every other command stays queued in
+// its order, and Apply or Cancel ends the render.
+TEST_F(PreviewRender, PollingKeepsEveryCommandButTheSlidersForTheDialog) {
   open({48, 32, 3, false, 0}, presetRecord("Lines"));
-  platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
+  platform::postMessage(window, ELEMENT_NOTIFY, kSliderCommand, 0);
   platform::postMessage(window, WM_MOUSEMOVE, 0, packPoint(300, 630));
-  EXPECT_EQ(pollInput(*owner), 0) << "before the pane holds the host's image";
+  EXPECT_EQ(pollInput(*owner), InputPoll::proceed) << "before the pane holds the host's image";
   EXPECT_EQ(portable::queuedMessages().size(), 2u);
   paintPass();
   portable::clearQueue();
-  platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
-  platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
-  platform::postMessage(window, WM_MOUSEMOVE, 0, packPoint(300, 630));
-  EXPECT_EQ(pollInput(*owner), 0);
-  // The mouse move (unused) and one notification are gone.
-  EXPECT_EQ(notifications().size(), 1u);
-  EXPECT_TRUE(portable::queuedMessages().empty());
-  auto* control = new MovedControl(&registry, slider(radius1), 3);
+
+  struct Case {
+    std::vector<WParam> queued;
+    bool moveAControl;
+    InputPoll expected;
+    std::vector<WParam> left;
+  };
+  const Case cases[] = {
+      {{kSliderCommand, kSliderCommand}, false, InputPoll::proceed, {}},
+      {{kSliderCommand}, true, InputPoll::restart, {}},
+      {{kUndoCommand, kSliderCommand, kRandomCommand}, false, InputPoll::proceed, {kUndoCommand, kRandomCommand}},
+      {{kPreviewSwitchCommand, kHelpCommand}, true, InputPoll::restart, {kPreviewSwitchCommand, kHelpCommand}},
+      {{kSliderCommand, kApplyCommand}, true, InputPoll::close, {kApplyCommand}},
+      {{kCancelCommand}, false, InputPoll::close, {kCancelCommand}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.queued.size() << " queued, moved " << c.moveAControl);
+    auto* control = new MovedControl(&registry, slider(radius1), state->settings[radius1] + (c.moveAControl ? 3 : 0));
+    for (WParam command : c.queued) platform::postMessage(window, ELEMENT_NOTIFY, command, 0);
+    platform::postMessage(window, WM_MOUSEWHEEL, 0, packPoint(300, 630));
+    EXPECT_EQ(pollInput(*owner), c.expected);
+    EXPECT_EQ(control->moves, 1);
+    EXPECT_EQ(notifications(), c.left);
+    slider(radius1)->setPosition(state->settings[radius1]);
+    control->active = 0;  // out of the way of the next case's wheel
+  }
+
+  // The extra buttons' messages (the dialog's undo and redo) wait, with everything behind them.
+  // The real dialog's preset list is a child window, whose messages wait the same way: the
+  // filter dialog's own tests click it during a render.
+  portable::clearQueue();
+  platform::postMessage(window, WM_XBUTTONUP, 0, packPoint(630, 605));
   platform::postMessage(window, WM_MOUSEWHEEL, 0, packPoint(300, 630));
-  platform::postMessage(window, ELEMENT_NOTIFY, 2000, 0);
-  EXPECT_EQ(pollInput(*owner), 1);
-  EXPECT_EQ(control->moves, 1);
-  EXPECT_EQ(notifications().size(), 1u) << "a consumed message leaves the notifications alone";
+  EXPECT_EQ(pollInput(*owner), InputPoll::proceed);
+  EXPECT_EQ(portable::queuedMessages().size(), 2u);
 }
 
 TEST_F(PreviewRender, SyncFromDialogPacksTheControlsIntoAValidRecord) {

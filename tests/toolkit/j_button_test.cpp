@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "toolkit/j_ancor.h"
 #include "toolkit/j_button.h"
@@ -108,6 +109,25 @@ TEST_F(ElementTest, UnchangedHintPartIsNotRedrawn) {
   mark(kHintLine, 0x00FF00);
   mouse(WM_MOUSEMOVE, 103, 52);
   EXPECT_EQ(screen(kHintLine.left, kHintLine.top), 0x00FF00u);
+}
+
+// The hint line is shared: the pointer going straight from one element to another, in either
+// direction, shows the hint of the element it is over.
+TEST_F(ElementTest, TheHintFollowsThePointerFromElementToElement) {
+  JButton* first = button("Undo Last Operation", kUpFace, kUpFace, 191, 100, 50);
+  JButton* second = button("Redo Last Operation", kUpFace, kUpFace, 192, 200, 50);
+  const std::pair<int, JButton*> moves[] = {{102, first}, {202, second}, {102, first}, {202, second}, {102, first}};
+  for (const auto& [x, over] : moves) {
+    SCOPED_TRACE(x);
+    mark(kHintLine, 0x00FF00);  // what a stale hint state would leave
+    mouse(WM_MOUSEMOVE, x, 52);
+    EXPECT_EQ(registry.hintShownBy, over);
+    EXPECT_NE(screen(kHintLine.left, kHintLine.top), 0x00FF00u) << "the line was not drawn again";
+    EXPECT_TRUE(hintLineHasText());
+  }
+  mouse(WM_MOUSEMOVE, 400, 300);
+  EXPECT_FALSE(hintLineHasText());
+  EXPECT_EQ(registry.hintShownBy, nullptr);
 }
 
 TEST_F(ElementTest, ButtonFiresOnReleaseUnlessTheMouseLeftIt) {
