@@ -376,6 +376,48 @@ TEST_F(PluginDialog, EscapeCancelsAndSavesNothing) {
   }
 }
 
+// A host that keeps one buffer for input and output (inData == outData, one row stride), on
+// the heap or flush against a no-access page: Escape leaves that buffer byte for byte as it
+// was (nothing of the preview lands in it), Enter renders the applied setting into it in place.
+TEST_F(PluginDialog, OneBufferForInputAndOutputIsKeptOnEscapeAndRenderedInPlaceOnEnter) {
+  const PresetBlob rounded = builtinPresetBlob(*findBuiltinPreset("ROUNDED"));
+  struct Case {
+    const char* name;
+    WPARAM key;
+    OSErr result;
+  } cases[] = {{"Escape", VK_ESCAPE, userCanceledErr}, {"Enter", VK_RETURN, noErr}};
+  for (const Case& c : cases) {
+    for (const bool guarded : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (guarded ? ", guarded buffer" : ", heap buffer"));
+      startWithEmptySettings();
+      TestHost host(pluginEntry(), makePicture(64, 48, 3, true));
+      host.platform.hwnd = reinterpret_cast<intptr_t>(hostWindow);
+      host.delivery.oneBuffer = true;
+      host.delivery.guarded = guarded;
+      host.setScriptedRecord(rounded.data());
+      host.descriptorParameters.playInfo = plugInDialogDisplay;
+      const WPARAM key = c.key;
+      DialogScript script(hostWindow, {settle(), [key](HWND dialog) { return press(dialog, key), true; }});
+      const TestHost::RunResults results = script.run([&] { return host.runFilter(); });
+
+      ASSERT_TRUE(script.found()) << "no dialog appeared";
+      EXPECT_TRUE(script.finished()) << script.failure();
+      EXPECT_EQ(results.proceed, c.result);
+      ASSERT_EQ(host.inputBuffer().data(), host.outputBuffer().data());
+      const std::vector<uint8_t> after(host.outputBuffer().begin(), host.outputBuffer().end());
+      if (c.result != noErr) {
+        EXPECT_TRUE(sameOutput(host.delivered(), host.handedOutput(), after));
+        EXPECT_EQ(host.writersOpened, 0);
+        continue;
+      }
+      const std::optional<std::vector<uint8_t>> lastUsed = readSetting("Last Used");
+      ASSERT_TRUE(lastUsed.has_value());
+      EXPECT_TRUE(sameOutput(host.delivered(),
+                             engineRender(host.delivered(), lastUsed->data(), host.lastRunCounter(), 1.0f), after));
+    }
+  }
+}
+
 TEST_F(PluginDialog, TheAboutBoxShowsOverTheHostAndAKeyClosesIt) {
   TestHost host(pluginEntry(), makePicture(8, 8));
   host.platform.hwnd = reinterpret_cast<intptr_t>(hostWindow);
