@@ -21,6 +21,19 @@
 #include "settings_view.h"
 #include "test_host.h"
 
+// The entry linked into the test program (not the plug-in file) shows its dialog through the
+// portable backend of this very program, which the test can drive.
+#if !defined(_WIN32) && !defined(LUMENDRIFT_PLUGIN_FILE)
+#define LUMENDRIFT_LINKED_DIALOG 1
+#include "dialog/filter_dialog.h"
+#include "dialog/filter_dialog_template.h"
+#include "host/plugin_state.h"
+#include "platform/portable/message_box_script.h"
+#include "platform/portable/portable_ui.h"
+#include "platform/ui_constants.h"
+#include "platform/window.h"
+#endif
+
 namespace lumendrift::testing {
 namespace {
 
@@ -285,6 +298,72 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostBehaviours, ::testing::Combine(::testing::Val
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "_GuardedBuffers" : "_HeapBuffers");
                          });
+
+#if defined(LUMENDRIFT_LINKED_DIALOG)
+// One buffer for input and output with the dialog shown (the scripting parameters ask for it),
+// on the heap and against a no-access page: Escape leaves the buffer byte for byte as it was,
+// Enter renders the applied setting into it in place. (The Windows files: plugin_dialog_test.)
+class OneBufferUnderTheDialog : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { startWithEmptySettings(); }
+};
+
+TEST_P(OneBufferUnderTheDialog, IsKeptOnEscapeAndRenderedInPlaceOnEnter) {
+  const bool guarded = GetParam();
+  namespace portable = platform::portable;
+  static const InstanceHandle module = [] {
+    portable::ModuleDescription description;
+    description.fileName = "/usr/lib/lumendrift/liblumendrift_plugin.so";
+    description.dialogs[kFilterDialogTemplate] = filterDialogTemplate();
+    return portable::createModule(description);
+  }();
+  const InstanceHandle previousModule = pluginState().moduleInstance;
+  pluginState().moduleInstance = module;
+  portable::setScreenSize(1280, 1024);
+  setMessageBoxEcho(false);
+  struct Case {
+    const char* name;
+    WParam key;
+    OSErr result;
+  } cases[] = {{"Escape", 0x1B, userCanceledErr}, {"Enter", 0x0D, noErr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHost host(pluginEntry(), makePicture(64, 48, 3, true));
+    host.delivery.oneBuffer = true;
+    host.delivery.guarded = guarded;
+    host.setScriptedRecord(blobOf("ROUNDED").data());
+    host.descriptorParameters.playInfo = plugInDialogDisplay;
+    bool pressed = false;
+    portable::setDialogDriver([&](WindowHandle dialog) {
+      if (pressed) return false;
+      pressed = platform::postMessage(dialog, WM_KEYDOWN, c.key, 0);
+      return true;
+    });
+    const TestHost::RunResults results = host.runFilter();
+    portable::setDialogDriver({});
+    EXPECT_TRUE(pressed) << "no dialog appeared";
+    EXPECT_EQ(results.proceed, c.result);
+    ASSERT_EQ(host.inputBuffer().data(), host.outputBuffer().data());
+    const std::vector<uint8_t> after(host.outputBuffer().begin(), host.outputBuffer().end());
+    if (c.result != noErr) {
+      EXPECT_TRUE(sameOutput(host.delivered(), host.handedOutput(), after));
+      EXPECT_EQ(host.writersOpened, 0);
+      continue;
+    }
+    const std::optional<std::vector<uint8_t>> lastUsed = readSetting("Last Used");
+    ASSERT_TRUE(lastUsed.has_value());
+    EXPECT_TRUE(sameOutput(host.delivered(),
+                           engineRender(host.delivered(), lastUsed->data(), host.lastRunCounter(), 1.0f), after));
+  }
+  setMessageBoxEcho(true);
+  pluginState().moduleInstance = previousModule;
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, OneBufferUnderTheDialog, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "GuardedBuffer" : "HeapBuffer";
+                         });
+#endif
 
 }  // namespace
 }  // namespace lumendrift::testing
