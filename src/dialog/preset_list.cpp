@@ -69,6 +69,13 @@ void showLoadedSetting(FilterDialogOwner& dialog) {
   platform::postMessage(presetListWindow(dialog), WM_PAINT, 0, 0);
 }
 
+// The click on the hidden button that ends every fill and load (the toolkit paints over the
+// list's change there); the button takes the focus with the click, which goes back to the list.
+void clickHiddenButton(WindowHandle window, int32_t listControl) {
+  platform::clickButton(window, listControl + 1);
+  platform::focusDialogItem(window, listControl);
+}
+
 void moveListTo(FilterDialogOwner& dialog, int32_t index, bool loaded) {
   platform::selectListEntry(presetListWindow(dialog), dialog.presetListId, index);
   if (loaded) dialog.presetIndex = index;
@@ -127,7 +134,7 @@ void fillPresetList(FilterDialogOwner& dialog, int32_t control) {
   listBuiltinEntries(dialog, window, control);
   platform::addListEntry(window, control, kSavePresetEntry);
   platform::selectListEntry(window, control, 0);
-  platform::clickButton(window, control + 1);
+  clickHiddenButton(window, control);
   if (!firstFill) return;
   const int32_t entry = lastUsedEntry(window, control);
   platform::selectListEntry(window, control, entry);
@@ -155,7 +162,7 @@ void loadPresetListEntry(FilterDialogOwner& dialog, int32_t index) {
       rememberLoadedRecord(dialog, false);
       break;
   }
-  platform::clickButton(presetListWindow(dialog), dialog.presetListId + 1);
+  clickHiddenButton(presetListWindow(dialog), dialog.presetListId);
 }
 
 void showPresetOfSetting(FilterDialogOwner& dialog) {

@@ -94,7 +94,12 @@ std::size_t itemText(WindowHandle dialog, int32_t id, char* buffer, std::size_t 
 
 // --- push buttons --------------------------------------------------------------------------
 // Clicks the button `id` as the mouse would (also a hidden one): its dialog receives
-// WM_COMMAND with BN_CLICKED before this returns.
+// WM_COMMAND with BN_CLICKED before this returns. The button takes the keyboard focus.
 void clickButton(WindowHandle dialog, int32_t id);
+
+// --- the keyboard focus ----------------------------------------------------------------------
+// Gives the focus to the control `id` and has the dialog show where the focus is, even before
+// the keyboard was used. Nothing when there is no such control.
+void focusDialogItem(WindowHandle dialog, int32_t id);
 
 }  // namespace lumendrift::platform

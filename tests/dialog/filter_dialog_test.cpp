@@ -508,6 +508,20 @@ TEST_F(FilterDialogTest, TheListsLastEntryOpensTheSaveDialogAndTheListShowsTheSa
   EXPECT_EQ(shownAfter, std::vector<std::string>{"#Mine"});
 }
 
+// The hidden button takes the focus with each click the list's code gives it; the focus goes
+// back to the list, where the user's arrow keys are meant for.
+TEST_F(FilterDialogTest, TheFocusIsOnThePresetListAfterEveryLoad) {
+  std::vector<bool> onTheList;
+  const auto focus = [&](WindowHandle dialog) {
+    onTheList.push_back(portable::focusedWindow() == platform::dialogItem(dialog, kPresetListControl));
+  };
+  run({focus, [&](WindowHandle dialog) {
+         portable::chooseListEntry(dialog, kPresetListControl, 3);
+         focus(dialog);
+       }});
+  EXPECT_EQ(onTheList, (std::vector<bool>{true, true}));
+}
+
 // The list shows the preset the setting came from only while the setting still equals it.
 TEST_F(FilterDialogTest, AfterUndoTheListShowsThePresetOnlyWhileTheSettingIsItsOwn) {
   std::vector<std::int32_t> shown;

@@ -146,8 +146,14 @@ bool insideClient(WindowHandle window, LParam position) {
   return x >= client.left && y >= client.top && x < client.right && y < client.bottom;
 }
 
+// The control with the keyboard focus, as the platform keeps it for the thread.
+WindowHandle& focusedControl() {
+  static WindowHandle focused = nullptr;
+  return focused;
+}
+
 // Pressed by a button-down, clicked by the button-up that follows inside it; BM_CLICK is the
-// two in a row, as the platform does it.
+// two in a row, as the platform does it. A pressed button takes the focus.
 LParam buttonProcedure(WindowHandle window, std::uint32_t message, WParam, LParam lParam) {
   ControlState& button = window->control;
   switch (message) {
@@ -157,6 +163,7 @@ LParam buttonProcedure(WindowHandle window, std::uint32_t message, WParam, LPara
       return 0;
     case WM_LBUTTONDOWN:
       button.pressed = true;
+      focusedControl() = window;
       return 0;
     case WM_LBUTTONUP: {
       const bool clicked = button.pressed && insideClient(window, lParam);
@@ -207,9 +214,15 @@ LParam sendDlgItemMessage(WindowHandle dialog, std::int32_t id, std::uint32_t me
   return control ? sendMessage(control, message, wParam, lParam) : 0;
 }
 
+void focusDialogItem(WindowHandle dialog, std::int32_t id) {
+  if (WindowHandle control = dialogItem(dialog, id)) focusedControl() = control;
+}
+
 }  // namespace platform
 
 namespace platform::portable {
+
+WindowHandle focusedWindow() { return isLiveWindow(focusedControl()) ? focusedControl() : nullptr; }
 
 bool chooseListEntry(WindowHandle dialog, std::int32_t id, std::int32_t index) {
   WindowHandle list = dialogItem(dialog, id);

@@ -90,6 +90,8 @@ Rect setCaptionFrame(Rect frame);
 // WM_COMMAND with CBN_SELCHANGE is queued for the dialog. False, and nothing changed, when the
 // dialog has no such list or the list no such entry.
 bool chooseListEntry(WindowHandle dialog, std::int32_t id, std::int32_t index);
+// The control that has the keyboard focus; none.
+WindowHandle focusedWindow();
 
 // Counts of live platform objects, for tests of ownership and caching.
 struct ObjectCounts {

@@ -13,4 +13,12 @@ LParam sendDlgItemMessage(WindowHandle dialog, int32_t id, std::uint32_t message
   return SendDlgItemMessageA(native(dialog), id, message, wParam, lParam);
 }
 
+void focusDialogItem(WindowHandle dialog, int32_t id) {
+  HWND control = GetDlgItem(native(dialog), id);
+  if (control == nullptr) return;
+  SetFocus(control);
+  // Dialogs hide the focus until a key is pressed; this one shows it from the start.
+  SendMessageA(native(dialog), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
 }  // namespace lumendrift::platform
