@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/registry_codes.h"
 
@@ -41,6 +42,29 @@ int32_t registryEnumKey(RegistryKey key, uint32_t index, char* name, uint32_t* n
 // Strings (REG_SZ) are written with their terminating zero included in `size`.
 int32_t registrySetValue(RegistryKey key, const char* name, uint32_t type, const uint8_t* data, uint32_t size);
 int32_t registryDeleteValue(RegistryKey key, const char* name);
+
+#ifndef _WIN32
+// What keeps the values of this process's registry, for a program that tells its user where
+// the settings live and why they cannot be read or kept. The Windows registry is the system's
+// own and has no such state; the portable backend keeps it in one database file
+// (platform/portable/registry_store.h).
+enum class RegistryStoreAccess {
+  readWrite,  // read and written; a file not made yet is made by the first write
+  readOnly,   // read; every write is refused with ERROR_ACCESS_DENIED
+  temporary,  // no file (no home folder to keep it in): the values live as long as the process
+  unusable,   // the file is damaged or is not a registry database: every call fails
+};
+
+struct RegistryStoreState {
+  RegistryStoreAccess access = RegistryStoreAccess::readWrite;
+  std::string file;     // the database file; empty for a temporary store
+  std::string problem;  // why it is not read and written, for the user ("the file is read-only")
+  bool exists = false;  // the file is there (a store not made yet has no file)
+};
+
+// Opens the store when no registry call has yet; reads nothing more and writes nothing.
+RegistryStoreState registryStoreState();
+#endif
 
 // Closes the key when it goes out of scope.
 class RegistryKeyCloser {

@@ -1,11 +1,19 @@
 // The portable store's own promises: where it lives, that it survives the process, that a
-// process killed while writing loses nothing written before, and that a file that is not a
-// registry database is left alone.
+// process killed while writing loses nothing written before, that a file that is not a
+// registry database is left alone, and that opening the store writes nothing: a read-only
+// store is read, one not made yet is made by the first write only.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <sstream>
 
 #include <chrono>
 #include <cstdlib>
@@ -253,6 +261,181 @@ TEST_F(RegistryStoreTest, AFileThatIsNoDatabaseIsLeftAlone) {
   EXPECT_EQ(read("Last Used", data), ERROR_CANTREAD);
   std::ifstream in(path);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
+std::optional<std::string> fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Makes `folder` read-only for this process: by its permissions for an ordinary user; for root,
+// whom permissions do not stop, by a read-only view of it in a mount namespace of its own. For
+// a child process only. False when neither can be done here.
+bool makeReadOnly(const fs::path& folder, const fs::path& file) {
+  if (geteuid() != 0) return chmod(file.c_str(), 0444) == 0 && chmod(folder.c_str(), 0555) == 0;
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+// Runs `body` in a child process (whose environment and mounts it may change) and returns what it
+// reports: empty when every check held; nullopt when the child could not set itself up.
+std::optional<std::string> inChild(const std::function<std::optional<std::string>()>& body) {
+  int report[2];
+  if (pipe(report) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    const std::optional<std::string> said = body();
+    const std::string text = said ? *said : std::string();
+    if (::write(report[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(3);
+    _exit(said ? 0 : 77);
+  }
+  close(report[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended with status " + std::to_string(status);
+  return text;
+}
+
+// Every state a user's store can be in, opened as a process's first registry call opens it.
+TEST_F(RegistryStoreTest, EachStateOfTheStoreIsReadWrittenOrRefusedAsItSays) {
+  enum class Setup { missing, emptyFile, kept, readOnly, textFile, foreignDatabase, damaged, noHome };
+  struct Case {
+    const char* name;
+    Setup setup;
+    RegistryStoreAccess access;
+    int32_t read, write, remove;  // the statuses of reading "Last Used", writing "Mine", deleting "Last Used"
+    const char* problem;          // part of the state's problem
+  };
+  const Case cases[] = {
+      {"missing", Setup::missing, RegistryStoreAccess::readWrite, ERROR_FILE_NOT_FOUND, ERROR_SUCCESS,
+       ERROR_FILE_NOT_FOUND, ""},
+      {"empty file", Setup::emptyFile, RegistryStoreAccess::readWrite, ERROR_FILE_NOT_FOUND, ERROR_SUCCESS,
+       ERROR_FILE_NOT_FOUND, ""},
+      {"kept", Setup::kept, RegistryStoreAccess::readWrite, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_SUCCESS, ""},
+      {"read-only", Setup::readOnly, RegistryStoreAccess::readOnly, ERROR_SUCCESS, ERROR_ACCESS_DENIED,
+       ERROR_ACCESS_DENIED, "read-only"},
+      {"text file", Setup::textFile, RegistryStoreAccess::unusable, ERROR_CANTREAD, ERROR_CANTWRITE, ERROR_CANTWRITE,
+       "it is not a registry database (file is not a database)"},
+      {"another program's database", Setup::foreignDatabase, RegistryStoreAccess::unusable, ERROR_CANTREAD,
+       ERROR_CANTWRITE, ERROR_CANTWRITE, "it is a database of another program"},
+      {"damaged", Setup::damaged, RegistryStoreAccess::unusable, ERROR_CANTREAD, ERROR_CANTWRITE, ERROR_CANTWRITE,
+       "it is damaged ("},
+      {"no home", Setup::noHome, RegistryStoreAccess::temporary, ERROR_FILE_NOT_FOUND, ERROR_SUCCESS,
+       ERROR_FILE_NOT_FOUND, "as long as the process"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / "store";
+    const fs::path path = folder / "registry.sqlite3";
+    fs::create_directories(folder);
+    if (c.setup == Setup::kept || c.setup == Setup::readOnly || c.setup == Setup::damaged) {
+      ASSERT_TRUE(useRegistryDatabase(path.string()));
+      ASSERT_EQ(write("Last Used", payload(1)), ERROR_SUCCESS);
+      ASSERT_TRUE(useRegistryDatabase(":memory:"));
+    }
+    if (c.setup == Setup::emptyFile) std::ofstream(path.string()).close();
+    if (c.setup == Setup::textFile) std::ofstream(path.string()) << std::string(4096, 'n');
+    if (c.setup == Setup::foreignDatabase) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes (text TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    if (c.setup == Setup::damaged) {
+      // Every page but the first loses its first byte: the file is still SQLite's, its pages are not.
+      std::string bytes = *fileText(path);
+      for (size_t page = 4096; page < bytes.size(); page += 4096) bytes[page] = 0x5a;
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    const std::optional<std::string> before = fileText(path);
+
+    const std::optional<std::string> report = inChild([&]() -> std::optional<std::string> {
+      if (c.setup == Setup::noHome) {
+        for (const char* name : {"LUMENDRIFT_REGISTRY", "XDG_CONFIG_HOME", "HOME"}) unsetenv(name);
+      } else {
+        setenv("LUMENDRIFT_REGISTRY", path.c_str(), 1);
+      }
+      if (c.setup == Setup::readOnly && !makeReadOnly(folder, path)) return std::nullopt;
+      forgetRegistryDatabase();
+      std::ostringstream failures;
+      const auto check = [&](bool held, const std::string& what) {
+        if (!held) failures << what << "; ";
+      };
+      const RegistryStoreState state = registryStoreState();
+      check(state.access == c.access, "access " + std::to_string(int(state.access)));
+      check(state.file == (c.setup == Setup::noHome ? std::string() : path.string()), "file " + state.file);
+      check(state.exists ==
+                (c.setup != Setup::missing && c.setup != Setup::noHome && c.access != RegistryStoreAccess::unusable),
+            "exists");
+      check(state.problem.find(c.problem) != std::string::npos, "problem '" + state.problem + "'");
+      std::vector<uint8_t> data;
+      const int32_t read = RegistryStoreTest::read("Last Used", data);
+      check(read == c.read, "read " + std::to_string(read));
+      check(read != ERROR_SUCCESS || data == payload(1), "the value read");
+      check(fileText(path) == before, "reading changed or made the file");
+      const int32_t wrote = write("Mine", payload(2));
+      check(wrote == c.write, "write " + std::to_string(wrote));
+      if (wrote == ERROR_SUCCESS) {
+        check(RegistryStoreTest::read("Mine", data) == ERROR_SUCCESS && data == payload(2), "the value written");
+        check(c.setup == Setup::noHome || fileText(path).has_value(), "the write made no file");
+      } else {
+        check(fileText(path) == before, "a refused write changed the file");
+      }
+      RegistryKey key = nullptr;
+      int32_t removed = registryOpenKey(registryRoot(RegistryRoot::currentUser), kKey, KEY_ALL_ACCESS, &key);
+      if (removed == ERROR_SUCCESS) {
+        removed = registryDeleteValue(key, "Last Used");
+        registryCloseKey(key);
+      } else if (removed == ERROR_CANTREAD) {
+        removed = ERROR_CANTWRITE;  // the key cannot even be opened
+      }
+      check(removed == c.remove, "delete " + std::to_string(removed));
+      check(registryStoreState().access == c.access, "the access after the writes");
+      return failures.str();
+    });
+    if (!report) {
+      std::cout << "[  SKIPPED ] " << c.name << ": this process can make no folder read-only\n";
+    } else {
+      EXPECT_EQ(*report, "");
+    }
+    if (c.setup == Setup::readOnly && geteuid() != 0) {
+      chmod(folder.c_str(), 0755);
+      chmod(path.c_str(), 0644);
+    }
+    fs::remove_all(folder);
+  }
+}
+
+// Reading a store that is not there, its state included, makes neither the file nor its folder.
+TEST_F(RegistryStoreTest, ReadingAMissingStoreMakesNothing) {
+  const fs::path path = folder_ / "config" / "kestborn" / "registry.sqlite3";
+  const std::optional<std::string> report = inChild([&]() -> std::optional<std::string> {
+    setenv("LUMENDRIFT_REGISTRY", path.c_str(), 1);
+    forgetRegistryDatabase();
+    RegistryKey key = nullptr;
+    std::string failures;
+    if (registryStoreState().exists) failures += "exists; ";
+    if (registryOpenKey(registryRoot(RegistryRoot::currentUser), kKey, KEY_READ, &key) != ERROR_FILE_NOT_FOUND)
+      failures += "the key opened; ";
+    char name[64];
+    uint32_t size = sizeof name;
+    if (registryEnumKey(registryRoot(RegistryRoot::currentUser), 0, name, &size) != ERROR_NO_MORE_ITEMS)
+      failures += "a subkey; ";
+    if (registryDeleteValue(registryRoot(RegistryRoot::currentUser), "x") != ERROR_FILE_NOT_FOUND)
+      failures += "deleted; ";
+    return failures;
+  });
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(*report, "");
+  EXPECT_FALSE(fs::exists(folder_ / "config"));
 }
 
 TEST_F(RegistryStoreTest, ClosedAndForeignHandlesAreRefused) {
