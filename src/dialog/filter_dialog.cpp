@@ -10,6 +10,7 @@
 #include "dialog/dialog_placement.h"
 #include "dialog/filter_dialog_commands.h"
 #include "dialog/filter_dialog_owner.h"
+#include "dialog/pane_zoom.h"
 #include "dialog/plugins_dir.h"
 #include "dialog/preset_list.h"
 #include "dialog/preview_render.h"
@@ -117,6 +118,8 @@ LParam filterDialogProcedure(WindowHandle dialog, std::uint32_t message, WParam 
   FilterDialogOwner* owner = openOwner;
   if (!owner) return 0;
   if (owner->context->dispatchMouse(dialog, message, wParam, lParam)) return 1;
+  if (message >= kFirstMouseMessage && message <= kLastMouseMessage && paneZoomMouse(*owner, message, wParam, lParam))
+    return 1;
   switch (message) {
     case WM_XBUTTONUP:
       if (highWord(wParam) == kBackButton) platform::sendMessage(dialog, ELEMENT_NOTIFY, kUndoCommand, 0);

@@ -9,6 +9,7 @@
 
 #include "dialog/filter_dialog_elements.h"
 #include "dialog/filter_run.h"
+#include "dialog/pane_zoom.h"
 #include "dialog/undo_history.h"
 #include "toolkit/owner_slots.h"
 
@@ -29,6 +30,7 @@ struct FilterDialogOwner : OwnerSlots {
   // and clears it; the dialog sets it again after each of its renders that succeeded and
   // clears it when the user switches the preview off.
   std::int32_t reenablePreview = 1;
+  PaneZoom paneZoom;  // the full-size view and the comparison with the source
 
   std::int32_t presetListId = 0;  // control number of the preset list, set by its first fill
   std::int32_t presetIndex = 0;   // the list entry loaded last

@@ -209,25 +209,27 @@ void JPreview::paint(SurfaceHandle surface) {
   }
   // The display pixels are three bytes each, rows one after the other: the 24-bit rows the
   // bitmap takes (paneWidth is a multiple of 4, so they need no padding).
-  platform::writeBitmapRows(paneSurface, bitmap, paneWidth, paneHeight, outputImage,
+  platform::writeBitmapRows(paneSurface, bitmap, paneWidth, paneHeight, overlay ? overlay : outputImage,
                             static_cast<std::ptrdiff_t>(paneWidth) * 3);
   drawFrame();
   platform::blockCopy(surface, paneRect.left, paneRect.top, paneWidth, paneHeight, paneSurface, 0, 0);
   drawMeter(surface);
 }
 
-// In place: pixel q of the buffer (row-major) moves from byte planes x q to byte 3q, which
-// never overtakes a pixel not yet read.
-void JPreview::convertForDisplay() {
-  uint8_t* out = outputImage;
-  const uint8_t* in = outputImage;
+void displayRows(const uint8_t* pixels, int32_t planes, int32_t imageWidth, int32_t imageHeight, int32_t paneWidth,
+                 int32_t paneHeight, const uint8_t* backgroundColour, uint8_t* display) {
+  // Pixel q (row-major, paneWidth to a row) moves from byte planes x q to byte 3q: in place
+  // that never overtakes a pixel not yet read.
+  uint8_t* out = display;
+  const uint8_t* in = pixels;
   const uint8_t background[3] = {backgroundColour[2], backgroundColour[1], backgroundColour[0]};
   for (int32_t row = 0; row < paneHeight; ++row) {
     const int32_t inside = row < imageHeight ? imageWidth : 0;
     if (planes == kPlaneCount3) {
       for (int32_t column = 0; column < inside; ++column, in += 3, out += 3) {
-        const uint8_t red = in[0];
-        out[0] = in[2];
+        const uint8_t red = in[0], green = in[1], blue = in[2];
+        out[0] = blue;
+        out[1] = green;
         out[2] = red;
       }
     } else {
@@ -241,6 +243,10 @@ void JPreview::convertForDisplay() {
     }
     for (int32_t column = inside; column < paneWidth; ++column, in += planes, out += 3) std::memcpy(out, background, 3);
   }
+}
+
+void JPreview::convertForDisplay() {
+  displayRows(outputImage, planes, imageWidth, imageHeight, paneWidth, paneHeight, backgroundColour, outputImage);
 }
 
 // Two lines around the pane's picture: light inside, dark outside, over its outermost two

@@ -39,6 +39,14 @@ void resamplePlane(const PlaneReduction& reduction, const std::uint8_t* source, 
                    std::int32_t sourcePlane, std::ptrdiff_t sourceRowStride, std::uint8_t* destination,
                    std::int32_t destinationPixelStride, std::int32_t destinationPlane);
 
+// Display rows of the pane's size (three bytes a pixel, blue first, paneWidth to a row) from
+// pixels of `planes` bytes laid out the same way: the image at the top left, transparent
+// pixels over a 4 x 4 checkerboard, the background colour (red, green, blue) around it.
+// `display` may be `pixels` itself.
+void displayRows(const std::uint8_t* pixels, std::int32_t planes, std::int32_t imageWidth, std::int32_t imageHeight,
+                 std::int32_t paneWidth, std::int32_t paneHeight, const std::uint8_t* backgroundColour,
+                 std::uint8_t* display);
+
 class JPreview : public JElement {
  public:
   explicit JPreview(ElementRegistry* registry, const char* hintText = nullptr);
@@ -81,6 +89,9 @@ class JPreview : public JElement {
   SurfaceHandle paneSurface = nullptr;
   std::int32_t failed = 0;
   std::int32_t planes = 3;
+  // Display rows shown instead of the last render while set (the full-size view, the source
+  // to compare with); owned by whoever sets them.
+  const std::uint8_t* overlay = nullptr;
 
  private:
   void loadImage(SurfaceHandle surface);

@@ -6,6 +6,7 @@
 #include "dialog/filter_dialog.h"
 #include "dialog/filter_dialog_owner.h"
 #include "dialog/j_preview.h"
+#include "dialog/pane_zoom.h"
 #include "dialog/undo_history.h"
 #include "effect/field_packing.h"
 #include "effect/render_driver.h"
@@ -104,11 +105,11 @@ void syncFromDialog(FilterDialogOwner& dialog) {
 
 namespace {
 
-// Mouse messages the elements never take: the real controls' (the preset list's) and the extra
-// buttons', which the dialog itself turns into undo and redo.
-bool leftForTheDialog(WindowHandle window, const platform::Message& mouse) {
+// Mouse messages the elements never take: the real controls' (the preset list's), the extra
+// buttons', which the dialog itself turns into undo and redo, and the pane's views'.
+bool leftForTheDialog(const FilterDialogOwner& dialog, WindowHandle window, const platform::Message& mouse) {
   return platform::isChildWindow(window, mouse.window) || mouse.message == WM_XBUTTONDOWN ||
-         mouse.message == WM_XBUTTONUP;
+         mouse.message == WM_XBUTTONUP || startsOrEndsPaneView(dialog, mouse.message, mouse.lParam);
 }
 
 // True when a control no longer shows the setting the render is rendering.
@@ -130,7 +131,7 @@ InputPoll pollInput(FilterDialogOwner& dialog) {
   // One mouse message a poll, in the order they came: one the elements never take stays queued
   // (and with it those behind it) for the dialog once the render is over.
   if (const auto mouse = platform::peekMessage(window, kFirstMouseMessage, kLastMouseMessage);
-      mouse && !leftForTheDialog(window, *mouse)) {
+      mouse && !leftForTheDialog(dialog, window, *mouse)) {
     platform::takeMessage(window, kFirstMouseMessage, kLastMouseMessage);
     context->dispatchMouse(window, mouse->message, mouse->wParam, mouse->lParam);
   }

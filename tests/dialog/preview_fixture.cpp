@@ -229,19 +229,26 @@ std::vector<uint8_t> PreviewDialog::paneOutput() const { return imageRows(pane->
 std::vector<uint8_t> PreviewDialog::referenceOutput() const {
   std::vector<uint8_t> source = imageRows(pane->sourceImage, *pane, picture.planes);
   std::vector<uint8_t> mask = picture.mask ? imageRows(pane->maskImage, *pane, 1) : std::vector<uint8_t>{};
+  return referenceRender(source, mask, pane->imageWidth, pane->imageHeight, 1.0f);
+}
+
+std::vector<uint8_t> PreviewDialog::referenceRender(const std::vector<uint8_t>& source,
+                                                    const std::vector<uint8_t>& mask, int32_t width, int32_t height,
+                                                    float scale) const {
   std::vector<uint8_t> out(source.size(), 0);
   auto tables = std::make_unique<EffectTables>();
   auto reference = std::make_unique<RenderState>();
   WorkingBufferSet referenceBuffers;
-  EXPECT_TRUE(referenceBuffers.allocate(std::max(pane->imageWidth, 1), std::max(pane->imageHeight, 1)));
+  EXPECT_TRUE(referenceBuffers.allocate(std::max(width, 1), std::max(height, 1)));
   reference->buffers = referenceBuffers.views();
   reference->runCounter = state->runCounter;
   reference->dialogOpen = true;
   reference->passCount = kPassCount;
-  const HostImage image{source.data(),    out.data(),        mask.empty() ? nullptr : mask.data(), picture.planes,
-                        pane->imageWidth, pane->imageHeight, pane->imageWidth * picture.planes,    pane->imageWidth};
+  const HostImage image{source.data(),          out.data(), mask.empty() ? nullptr : mask.data(),
+                        picture.planes,         width,      height,
+                        width * picture.planes, width};
   NoAbort host;
-  reference::renderFinal(*reference, store->current, image, 1.0f, host, *tables);
+  reference::renderFinal(*reference, store->current, image, scale, host, *tables);
   return out;
 }
 

@@ -75,6 +75,10 @@ class PreviewDialog : public ::testing::Test {
   // The reference renderer's render of the pane's reduced image (and mask) with the store's
   // current record, at factor 1 with the dialog open, on fresh tables.
   std::vector<uint8_t> referenceOutput() const;
+  // The reference renderer's render of tight rows of the picture's planes (and a mask) with the
+  // store's current record at `scale`, with the dialog open, on fresh tables.
+  std::vector<uint8_t> referenceRender(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mask,
+                                       int32_t width, int32_t height, float scale) const;
 
   HostPicture picture;
   std::vector<uint8_t> input, output, maskBytes;
