@@ -69,8 +69,11 @@ TEST_F(EntrySeam, TheDialogSeesTheRunLinkedUpAndItsSettingIsRenderedAndSaved) {
   const std::vector<uint8_t> chosen = blobOf("ROUNDED");
   TestHost host(pluginEntry(), makePicture(20, 24));
   dialogBehaviour = [&chosen, &host](FilterRun& run) {
-    EXPECT_EQ(run.image.source, host.record.inData);
-    EXPECT_EQ(run.image.destination, host.record.outData);
+    // Copies: the record's 4-byte packing leaves its pointers unaligned on x64.
+    const void* inData = host.record.inData;
+    const void* outData = host.record.outData;
+    EXPECT_EQ(run.image.source, inData);
+    EXPECT_EQ(run.image.destination, outData);
     EXPECT_EQ(run.image.width, 20);
     EXPECT_EQ(run.image.height, 24);
     EXPECT_EQ(run.renderState.passCount, 10);
