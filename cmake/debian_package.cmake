@@ -16,8 +16,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "a saturation change and a selection mask."
   ""
   "This package holds the command-line host, lumendrift, which applies the"
-  "filter to PNG, JPEG and TIFF files with the built-in presets or settings of"
-  "one's own, and the filter's plug-in library that it loads.")
+  "filter to PNG, JPEG, TIFF and WebP files with the built-in presets or"
+  "settings of one's own, and the filter's plug-in library that it loads.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # A source package (`cpack --config CPackSourceConfig.cmake`) is the tree without builds and history.
 set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/\\.git/" "^${PROJECT_SOURCE_DIR}/build/")

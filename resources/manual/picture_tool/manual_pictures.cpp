@@ -1,10 +1,12 @@
-// Paints the manual's pictures: the sample image at half size, and the same picture through a
-// few built-in presets, rendered by the engine exactly as the plug-in's final render does.
+// Paints the manual's pictures: the sample image at half size, and the same picture through
+// every built-in preset, rendered by the engine exactly as the plug-in's final render does.
 //
 //   lumendrift-manual-pictures SAMPLE.png OUT_FOLDER NAME ...
 //
-// Writes OUT_FOLDER/sample.png and OUT_FOLDER/<name>.png for each preset named (resource
-// names such as NEON_LIGHT; the file is its lower-case form, neon_light.png).
+// Writes OUT_FOLDER/sample.png and OUT_FOLDER/presets/<name>.png for each preset named (resource
+// names such as NEON_LIGHT; the file is its lower-case form, neon_light.png). The names are the
+// ones the manual's build took from the preset table: they must be all of the table's, in its
+// order, so that the manual can never show fewer presets than the plug-in has.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "effect/effect_tables.h"
 #include "effect/render_driver.h"
@@ -85,8 +88,8 @@ bool written(const Image& image, const std::string& path) {
   return !status && closed;
 }
 
-std::string fileNameOf(const char* resourceName) {
-  std::string name = resourceName;
+std::string fileNameOf(std::string_view resourceName) {
+  std::string name(resourceName);
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name + ".png";
 }
@@ -105,17 +108,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumendrift-manual-pictures: %s\n", sample.error().message.c_str());
     return 1;
   }
+  std::string named, table;
+  for (int i = 3; i < argc; ++i) {
+    if (i > 3) named += ' ';
+    named += argv[i];
+  }
+  for (const BuiltinPreset& preset : builtinPresets()) {
+    if (!table.empty()) table += ' ';
+    table += preset.resourceName;
+  }
+  if (named != table) {
+    std::fprintf(stderr,
+                 "lumendrift-manual-pictures: the manual's build names the presets\n  %s\nbut the preset table has\n  "
+                 "%s\n(configure the build tree again)\n",
+                 named.c_str(), table.c_str());
+    return 1;
+  }
   const Image source = halved(sample.value());
   const std::string folder = argv[2];
   if (!written(source, folder + "/sample.png")) return 1;
-  for (int i = 3; i < argc; ++i) {
-    const BuiltinPreset* preset = findBuiltinPreset(argv[i]);
+  for (const BuiltinPreset& preset : builtinPresets()) {
     Image result;
-    if (preset == nullptr || !rendered(source, *preset, result)) {
-      std::fprintf(stderr, "lumendrift-manual-pictures: cannot render the preset '%s'\n", argv[i]);
+    if (!rendered(source, preset, result)) {
+      std::fprintf(stderr, "lumendrift-manual-pictures: cannot render the preset '%s'\n",
+                   std::string(preset.resourceName).c_str());
       return 1;
     }
-    if (!written(result, folder + "/" + fileNameOf(argv[i]))) return 1;
+    if (!written(result, folder + "/presets/" + fileNameOf(preset.resourceName))) return 1;
   }
   return 0;
 }
