@@ -26,8 +26,8 @@ inline HostPicture makePicture(int32_t width, int32_t height, int32_t planes = 3
     for (int32_t x = 0; x < width; ++x) {
       noise = noise * 1103515245u + 12345u;
       const int32_t jitter = static_cast<int32_t>((noise >> 16) % 25) - 12;
-      const int32_t dx = x - 2 * width / 3, dy = y - height / 3;
-      const bool disc = 9 * (dx * dx + dy * dy) < width * height;
+      const int64_t dx = x - 2 * width / 3, dy = y - height / 3;
+      const bool disc = 9 * (dx * dx + dy * dy) < int64_t{width} * height;
       const bool stripe = (x / 3 + y / 7) % 5 == 0;
       int32_t r = 30 + 200 * x / std::max(width - 1, 1);
       int32_t g = 220 - 170 * y / std::max(height - 1, 1);

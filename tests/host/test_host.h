@@ -95,7 +95,6 @@ class TestHost {
     int32_t maskRowPadding = 0;                      // bytes after each mask row (kRowPadding)
     std::optional<host::VRect> rect = std::nullopt;  // the part of the image delivered; none: what was asked
   };
-  Delivery delivery;
 
   // Hands the image over for what the record asks now (the 32-bit rectangles when the plug-in
   // said it uses them), as `delivery` says: one rectangle for input, output and mask, planes
@@ -131,12 +130,6 @@ class TestHost {
   enum class SmallFields { clamped, truncated };
   void offerBigDocument(SmallFields small);
 
-  // The host thread's rounding mode (FE_TONEAREST, FE_TOWARDZERO, ...) while the plug-in runs
-  // a request: set before each call, restored after. roundingChanged counts the calls after
-  // which the thread's rounding (either unit) was not the host's any more.
-  std::optional<int> roundingMode;
-  int roundingChanged = 0;
-
   struct RunResults {
     int16_t prepare, start, proceed, finish;
     bool operator==(const RunResults&) const = default;
@@ -162,7 +155,7 @@ class TestHost {
   // The pixels handed over (the delivered rectangle and planes, rows without padding).
   const HostPicture& delivered() const { return delivered_; }
 
-  FilterRecord record{};
+  alignas(8) FilterRecord record{};  // first, and aligned as hosts allocate it
   AboutRecord aboutRecord{};
   PlatformData platform{};
   HandleProcs handleProcs{};
@@ -182,6 +175,14 @@ class TestHost {
   int readersOpened = 0;
   int writersOpened = 0;
   int badDisposals = 0;  // disposals of handles the host did not own (or no longer)
+
+  Delivery delivery;  // how the image is handed over
+
+  // The host thread's rounding mode (FE_TONEAREST, FE_TOWARDZERO, ...) while the plug-in runs
+  // a request: set before each call, restored after. roundingChanged counts the calls after
+  // which the thread's rounding (either unit) was not the host's any more.
+  std::optional<int> roundingMode;
+  int roundingChanged = 0;
 
   // The procedures' way back to the host that is running a request.
   static TestHost* current;
