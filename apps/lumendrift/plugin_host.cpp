@@ -186,13 +186,15 @@ PluginModule::~PluginModule() {
   if (library_ != nullptr) dlclose(library_);
 }
 
-std::string pluginPath() {
+std::string pluginPath() { return pluginPath(LUMENDRIFT_PLUGIN_FROM_PROGRAM); }
+
+std::string pluginPath(const std::string& fromProgram) {
   if (const char* path = std::getenv("LUMENDRIFT_PLUGIN"); path != nullptr && *path != '\0') return path;
   // The program's own file, links resolved: a link to the program elsewhere still finds the library.
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return {};
-  return (program.parent_path() / LUMENDRIFT_PLUGIN_FROM_PROGRAM).lexically_normal().string();
+  return (program.parent_path() / fromProgram).lexically_normal().string();
 }
 
 int16_t runPluginStep(PluginEntryProc entry, const PluginImage& image, const uint8_t* scripted,

@@ -32,6 +32,10 @@ class PluginModule {
 // tell where it is.
 std::string pluginPath();
 
+// The same for a program installed elsewhere: `fromProgram` is the library's path relative to
+// the folder of the running program (the GIMP plug-in's, for one).
+std::string pluginPath(const std::string& fromProgram);
+
 // The picture of one step: interleaved 8-bit RGB (planes 3) or RGB with transparency (4).
 struct PluginImage {
   const uint8_t* source = nullptr;
