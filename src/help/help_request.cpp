@@ -100,7 +100,12 @@ bool extractHelpFile(InstanceHandle module, std::uint32_t type, const char* name
 }
 
 void requestHelp(InstanceHandle module, WindowHandle dialog) {
-  if (!platform::enumerateResourceNames(module, kHelpResourceType, extractHelpFile, 0)) return;
+  if (!platform::enumerateResourceNames(module, kHelpResourceType, extractHelpFile, 0)) {
+    // A module without the help file (the Linux library) opens the manual installed with it.
+    char manual[kHelpPathCapacity];
+    if (platform::installedManual(module, manual, sizeof manual) != 0) shellOpened(dialog, manual);
+    return;
+  }
   const Bytes bytes = platform::resourceBytes(module, rememberedName, kHelpResourceType);
   char folder[kHelpPathCapacity];
   char path[kHelpPathCapacity];

@@ -105,12 +105,17 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 #else
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "artwork/portable_artwork.h"
 #include "dialog/about_box.h"
 #include "dialog/filter_dialog.h"
 #include "dialog/filter_dialog_template.h"
 #include "dialog/save_preset_dialog.h"
 #include "host/entry.h"
+#include "platform/portable/portable_display.h"
 #include "platform/portable/portable_ui.h"
 #include "plugin_presets/portable_presets.h"
 
@@ -130,5 +135,32 @@ __attribute__((constructor)) void rememberModule() {
   lumendrift::pluginState().moduleInstance = lumendrift::platform::portable::createModule(std::move(module));
 }
 
+// The windowed backend is the module beside this library.
+constexpr char kWindowsModuleName[] = "liblumendrift_windows.so";
+
+std::string windowsModulePath() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&ENTRYPOINT), &info) == 0 || info.dli_fname == nullptr) return kWindowsModuleName;
+  const std::string library = info.dli_fname;
+  const std::size_t slash = library.rfind('/');
+  return slash == std::string::npos ? kWindowsModuleName : library.substr(0, slash + 1) + kWindowsModuleName;
+}
+
 }  // namespace
+
+extern "C" int LumendriftOpenWindows(int (*cancelRequested)(), char* message, int capacity) {
+  std::string error;
+  // Nothing may be thrown to the host.
+  try {
+    if (lumendrift::platform::portable::openWindowDisplay(windowsModulePath(), cancelRequested, error)) return 1;
+  } catch (...) {
+    error = "not enough memory to open a window";
+  }
+  if (message != nullptr && capacity > 0) {
+    const std::size_t length = std::min(error.size(), static_cast<std::size_t>(capacity) - 1);
+    std::memcpy(message, error.data(), length);
+    message[length] = '\0';
+  }
+  return 0;
+}
 #endif

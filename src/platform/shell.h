@@ -20,4 +20,9 @@ inline constexpr std::intptr_t kShellFileNotFound = 2;
 std::intptr_t shellOpen(WindowHandle owner, const char* verb, const char* file, const char* parameters,
                         const char* directory, int show);
 
+// The user's manual installed with a module that carries no help file of its own (the Linux
+// library: `share/doc/lumendrift/index.html` of its installation) into `path`; its length, 0
+// when there is none (always 0 where the module carries the help file).
+std::size_t installedManual(InstanceHandle module, char* path, std::size_t capacity);
+
 }  // namespace lumendrift::platform

@@ -3,6 +3,7 @@
 
 #include "platform/message_box.h"
 #include "platform/portable/message_box_script.h"
+#include "platform/portable/portable_display.h"
 
 namespace lumendrift {
 namespace {
@@ -39,6 +40,9 @@ int32_t cautiousAnswer(uint32_t style) {
 }
 
 int32_t showMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t style) {
+  // On a real screen the desktop shows the box.
+  if (platform::portable::WindowDisplay* display = platform::portable::windowDisplay())
+    return display->messageBox(owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", style);
   const MessageBoxRequest request{owner, text != nullptr ? text : "", caption != nullptr ? caption : "",
                                   caption != nullptr, style};
   if (settings().echo) std::fprintf(stderr, "%s: %s\n", request.hasCaption ? caption : "Error", request.text.c_str());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dialog_controls.h"
+#include "platform/portable/portable_display.h"
 #include "platform/portable/portable_objects.h"
 #include "platform/ui_constants.h"
 #include "platform/window.h"
@@ -83,7 +84,7 @@ std::string shownText(const WindowObject& window) {
   return holds(list, list.selection) ? list.entries[static_cast<std::size_t>(list.selection)] : std::string();
 }
 
-LParam listProcedure(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
+LParam listAnswer(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
   ControlState& list = window->control;
   const std::int32_t index = indexOf(wParam);
   switch (message) {
@@ -137,6 +138,16 @@ LParam listProcedure(WindowHandle window, std::uint32_t message, WParam wParam, 
     default:
       return 0;
   }
+}
+
+// A windowed display shows the list's change.
+LParam listProcedure(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
+  const LParam answer = listAnswer(window, message, wParam, lParam);
+  const bool changes = message == WM_SETTEXT || message == CB_ADDSTRING || message == CB_INSERTSTRING ||
+                       message == CB_DELETESTRING || message == CB_RESETCONTENT || message == CB_SETCURSEL;
+  if (platform::portable::WindowDisplay* display = platform::portable::windowDisplay(); display && changes)
+    display->windowChanged(window);
+  return answer;
 }
 
 bool insideClient(WindowHandle window, LParam position) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/modal_dialog.h"
+#include "platform/portable/portable_display.h"
 #include "platform/portable/portable_objects.h"
 #include "platform/surface.h"
 #include "platform/ui_constants.h"
@@ -29,6 +30,7 @@ portable::DialogDriver& driver() {
 
 constexpr int kVirtualKeyReturn = 0x0D;
 constexpr int kVirtualKeyEscape = 0x1B;
+constexpr int kVirtualKeyF1 = 0x70;
 
 // Dialog units to pixels for the dialog font of the platform's standard dialogs.
 int unitsToPixelsX(int units) { return units * 6 / 4; }
@@ -87,6 +89,11 @@ void deliver(const Message& m) {
     w->procedure(w, WM_COMMAND, m.wParam == kVirtualKeyEscape ? IDCANCEL : IDOK, 0);
     return;
   }
+  // F1 asks the window for help.
+  if (w->isDialog && m.message == WM_KEYDOWN && m.wParam == kVirtualKeyF1) {
+    w->procedure(w, WM_HELP, 0, 0);
+    return;
+  }
   const LParam handled = w->procedure(w, m.message, m.wParam, m.lParam);
   if (!handled && w->isDialog && m.message == WM_CLOSE) w->procedure(w, WM_COMMAND, IDCANCEL, 0);
 }
@@ -105,8 +112,14 @@ LParam runModalDialog(InstanceHandle, const DialogTemplate& dialogTemplate, Wind
   WindowObject* dialog = createDialogWindow(dialogTemplate, owner, procedure);
   procedure(dialog, WM_INITDIALOG, 0, parameter);
   invalidateRect(dialog, nullptr, true);
+  portable::WindowDisplay* display = portable::windowDisplay();
+  if (display && !dialog->ended) display->dialogShown(dialog);
   bool cancelSent = false;
   while (!dialog->ended) {
+    if (display) {
+      display->takeEvents();
+      syncClock();
+    }
     Message message;
     if (nextDispatchable(message)) {
       deliver(message);
@@ -115,6 +128,13 @@ LParam runModalDialog(InstanceHandle, const DialogTemplate& dialogTemplate, Wind
     if (WindowObject* w = invalidDialog()) {
       w->procedure(w, WM_PAINT, 0, 0);
       w->hasInvalid = false;  // a procedure that does not paint validates nothing; do not spin
+      continue;
+    }
+    // On a real screen the dialog waits for input, or for its next timer.
+    if (display) {
+      constexpr std::uint32_t kLongestWait = 1000;
+      display->waitForEvents(std::min(untilNextTimer().value_or(kLongestWait), kLongestWait));
+      syncClock();
       continue;
     }
     if (driver() && driver()(dialog)) continue;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,14 @@ void resizeClient(WindowObject& window, int width, int height);
 // Makes the control of a dialog template as a child window of the dialog, at `place` (pixels
 // of the dialog's client area).
 void createTemplateControl(WindowObject& dialog, const platform::DialogControl& control, Rect place);
+// The clock behind tickCount and the timers: the test clock, which moves only when asked to,
+// or from useRealClock on (a windowed display) the real one.
+void useRealClock();
+// Brings the real clock up to now and queues WM_TIMER for each timer that became due; nothing
+// for the test clock.
+void syncClock();
+// Milliseconds until the next timer is due (0 when one is); none without timers.
+std::optional<std::uint32_t> untilNextTimer();
 
 }  // namespace portable_detail
 }  // namespace lumendrift

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/portable/portable_display.h"
 #include "platform/portable/portable_objects.h"
 #include "platform/surface.h"
 #include "platform/ui_constants.h"
@@ -29,7 +30,12 @@ SurfaceHandle windowSurface(WindowHandle window) {
   return surface;
 }
 
-void releaseWindowSurface(WindowHandle, SurfaceHandle surface) { deleteSurface(surface); }
+void releaseWindowSurface(WindowHandle window, SurfaceHandle surface) {
+  // What was drawn through it reaches the screen of a windowed display.
+  if (portable::WindowDisplay* display = portable::windowDisplay(); display && surface && surface->window)
+    display->clientDrawn(window);
+  deleteSurface(surface);
+}
 
 SurfaceHandle createMemorySurface(SurfaceHandle) {
   ++portable_detail::counters().surfaces;
@@ -43,6 +49,10 @@ void deleteSurface(SurfaceHandle surface) {
 }
 
 int deviceCaps(SurfaceHandle, int index) {
+  if (portable::WindowDisplay* display = portable::windowDisplay(); display && (index == HORZRES || index == VERTRES)) {
+    const Size screen = display->screenSize();
+    return index == HORZRES ? screen.cx : screen.cy;
+  }
   if (index == HORZRES) return gScreenWidth;
   if (index == VERTRES) return gScreenHeight;
   return 0;

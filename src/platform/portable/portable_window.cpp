@@ -1,10 +1,14 @@
 // Windows, the message queue, the paint cycle, timers and the cursor of the portable backend.
-// One thread, one queue; time comes from a test clock that only moves when asked to.
+// One thread, one queue; time comes from a test clock that only moves when asked to, or, with
+// a windowed display (portable_display.h), from the real one.
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "platform/portable/portable_display.h"
 #include "platform/portable/portable_objects.h"
 #include "platform/surface.h"
 #include "platform/ui_constants.h"
@@ -31,6 +35,77 @@ std::deque<platform::Message>& queue() {
 std::uint32_t& clock() {
   static std::uint32_t now = 10000;
   return now;
+}
+
+// The real clock's reading at the switch, and the test clock's then.
+struct RealClock {
+  bool used = false;
+  std::chrono::steady_clock::time_point origin;
+  std::uint32_t base = 0;
+};
+RealClock& realClock() {
+  static RealClock instance;
+  return instance;
+}
+
+// Like the platform, at most one WM_TIMER per timer waits in the queue.
+void queueDueTimers() {
+  const std::uint32_t now = clock();
+  for (auto& w : windows())
+    for (auto& [id, timer] : w->timers) {
+      if (static_cast<std::int32_t>(now - timer.due) < 0) continue;
+      timer.due = now + std::max<std::uint32_t>(timer.interval, 1);
+      // A copy of the binding: clang 14 cannot capture structured bindings.
+      const auto timerId = id;
+      const bool waiting = std::any_of(queue().begin(), queue().end(), [&](const platform::Message& m) {
+        return m.window == w.get() && m.message == WM_TIMER && m.wParam == timerId;
+      });
+      if (!waiting) queue().push_back({w.get(), WM_TIMER, timerId, 0});
+    }
+}
+
+void useRealClock() {
+  RealClock& real = realClock();
+  if (real.used) return;
+  real.used = true;
+  real.origin = std::chrono::steady_clock::now();
+  real.base = clock();
+}
+
+void syncClock() {
+  const RealClock& real = realClock();
+  if (!real.used) return;
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - real.origin).count();
+  const std::uint32_t now = real.base + static_cast<std::uint32_t>(elapsed);
+  if (now == clock()) return;
+  clock() = now;
+  queueDueTimers();
+}
+
+std::optional<std::uint32_t> untilNextTimer() {
+  std::optional<std::uint32_t> soonest;
+  const std::uint32_t now = clock();
+  for (const auto& w : windows())
+    for (const auto& entry : w->timers) {
+      const auto left = static_cast<std::int32_t>(entry.second.due - now);
+      const std::uint32_t wait = left > 0 ? static_cast<std::uint32_t>(left) : 0;
+      if (!soonest || wait < *soonest) soonest = wait;
+    }
+  return soonest;
+}
+
+// The windowed display, told of a change; none in memory.
+void tellDisplay(void (platform::portable::WindowDisplay::*what)(WindowHandle), WindowHandle window) {
+  if (platform::portable::WindowDisplay* display = platform::portable::windowDisplay()) (display->*what)(window);
+}
+
+// Input that came from the real screen reaches the queue before the queue is looked at.
+void takeDisplayEvents() {
+  if (platform::portable::WindowDisplay* display = platform::portable::windowDisplay()) {
+    display->takeEvents();
+    syncClock();
+  }
 }
 
 CursorHandle& cursor() {
@@ -107,6 +182,7 @@ void moveWindow(WindowHandle window, int x, int y, int width, int height, bool r
   resizeClient(*window, window->screenClient.width(), window->screenClient.height());
   shiftChildren(*window, window->screenClient.left - before.x, window->screenClient.top - before.y);
   if (repaint) invalidateRect(window, nullptr, true);
+  tellDisplay(&portable::WindowDisplay::windowChanged, window);
 }
 
 void placeWindowOnTop(WindowHandle window, int x, int y, int width, int height) {
@@ -114,7 +190,9 @@ void placeWindowOnTop(WindowHandle window, int x, int y, int width, int height) 
 }
 
 void setWindowText(WindowHandle window, const char* text) {
-  if (isLiveWindow(window)) window->text = text ? text : "";
+  if (!isLiveWindow(window)) return;
+  window->text = text ? text : "";
+  tellDisplay(&portable::WindowDisplay::windowChanged, window);
 }
 
 std::size_t windowText(WindowHandle window, char* buffer, std::size_t capacity) {
@@ -158,6 +236,7 @@ std::deque<Message>::iterator findMessage(WindowHandle window, std::uint32_t fir
 }  // namespace
 
 std::optional<Message> takeMessage(WindowHandle window, std::uint32_t first, std::uint32_t last) {
+  takeDisplayEvents();
   auto it = findMessage(window, first, last);
   if (it == queue().end()) return std::nullopt;
   Message m = *it;
@@ -166,6 +245,7 @@ std::optional<Message> takeMessage(WindowHandle window, std::uint32_t first, std
 }
 
 std::optional<Message> peekMessage(WindowHandle window, std::uint32_t first, std::uint32_t last) {
+  takeDisplayEvents();
   auto it = findMessage(window, first, last);
   if (it == queue().end()) return std::nullopt;
   return *it;
@@ -210,6 +290,7 @@ void endPaint(WindowHandle window, PaintRecord& paint) {
 
 void setTimer(WindowHandle window, std::uintptr_t id, std::uint32_t milliseconds) {
   if (!isLiveWindow(window)) return;
+  syncClock();
   window->timers[id] = {milliseconds, clock() + milliseconds};
 }
 
@@ -223,9 +304,16 @@ void killTimer(WindowHandle window, std::uintptr_t id) {
       q.end());
 }
 
-std::uint32_t tickCount() { return clock(); }
+std::uint32_t tickCount() {
+  syncClock();
+  return clock();
+}
 
-void sleepMilliseconds(std::uint32_t milliseconds) { portable::advanceClock(milliseconds); }
+void sleepMilliseconds(std::uint32_t milliseconds) {
+  if (!realClock().used) return portable::advanceClock(milliseconds);
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  syncClock();
+}
 
 CursorHandle loadCursorResource(InstanceHandle instance, std::uint32_t number) {
   if (!instance) return nullptr;
@@ -248,6 +336,8 @@ CursorHandle arrowCursor() {
 CursorHandle setCursor(CursorHandle cursor) {
   CursorHandle previous = portable_detail::cursor();
   portable_detail::cursor() = cursor;
+  if (portable::WindowDisplay* display = portable::windowDisplay(); display && cursor != previous)
+    display->cursorShown(cursor);
   return previous;
 }
 
@@ -268,6 +358,7 @@ WindowHandle createTestWindow(int clientWidth, int clientHeight, Point clientOri
 void destroyWindow(WindowHandle window) {
   auto& list = windows();
   if (std::none_of(list.begin(), list.end(), [&](const auto& w) { return w.get() == window; })) return;
+  tellDisplay(&WindowDisplay::windowDestroyed, window);
   // Its controls go with it, as the platform destroys a window's children.
   for (auto child = list.begin(); child != list.end();) {
     if ((*child)->parent != window) {
@@ -322,19 +413,7 @@ void clearQueue() { queue().clear(); }
 
 void advanceClock(std::uint32_t milliseconds) {
   clock() += milliseconds;
-  const std::uint32_t now = clock();
-  for (auto& w : windows())
-    for (auto& [id, timer] : w->timers) {
-      if (static_cast<std::int32_t>(now - timer.due) < 0) continue;
-      timer.due = now + std::max<std::uint32_t>(timer.interval, 1);
-      // Like the platform, at most one WM_TIMER per timer waits in the queue. (A copy of the
-      // binding: clang 14 cannot capture structured bindings.)
-      const auto timerId = id;
-      const bool waiting = std::any_of(queue().begin(), queue().end(), [&](const Message& m) {
-        return m.window == w.get() && m.message == WM_TIMER && m.wParam == timerId;
-      });
-      if (!waiting) queue().push_back({w.get(), WM_TIMER, timerId, 0});
-    }
+  queueDueTimers();
 }
 
 CursorHandle currentCursor() { return portable_detail::cursor(); }

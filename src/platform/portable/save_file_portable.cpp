@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "platform/portable/portable_display.h"
 #include "platform/portable/save_file_script.h"
 #include "platform/save_file_dialog.h"
 
@@ -26,8 +27,10 @@ SaveFileResponder setSaveFileResponder(SaveFileResponder newResponder) {
 namespace platform {
 
 std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest& request) {
-  if (!responder()) return std::nullopt;
-  std::optional<std::string> answer = responder()(request);
+  portable::WindowDisplay* display = portable::windowDisplay();
+  if (!display && !responder()) return std::nullopt;
+  // On a real screen the desktop's file chooser asks.
+  std::optional<std::string> answer = display ? display->chooseSaveFile(request) : responder()(request);
   if (!answer || answer->empty()) return std::nullopt;
   SaveFileChoice choice{*answer, fileOffsetOf(*answer), {}};
   if (!request.defaultExtension.empty() && choice.path.find('.', choice.fileOffset) == std::string::npos)

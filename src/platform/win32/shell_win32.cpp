@@ -15,4 +15,9 @@ std::intptr_t shellOpen(WindowHandle owner, const char* verb, const char* file, 
   return reinterpret_cast<std::intptr_t>(result);
 }
 
+std::size_t installedManual(InstanceHandle, char* path, std::size_t capacity) {
+  if (path != nullptr && capacity > 0) path[0] = '\0';
+  return 0;  // the plug-in file carries its help file
+}
+
 }  // namespace lumendrift::platform
