@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "apply_command.h"
+#include "edit_command.h"
 #include "effect/effect_settings.h"
 #include "exit_status.h"
 #include "image_io/write_options.h"
@@ -140,6 +141,9 @@ int run(int argc, char** argv) {
       ->check(CLI::Range(int64_t{1}, int64_t{1} << 20));
   applyCommand->footer(applyFooter());
 
+  EditOptions edit;
+  CLI::App* editCommand = addEditCommand(app, edit);
+
   std::string presetName;
   CLI::App* presetsCommand = app.add_subcommand("presets", "List, show, save, delete, export and import presets");
   presetsCommand->footer(kExitStatusHelp);
@@ -197,6 +201,7 @@ int run(int argc, char** argv) {
     apply.writing.threads = apply.threads;
     return runApply(apply);
   }
+  if (editCommand->parsed()) return runEdit(edit);
   if (showCommand->parsed()) return showPreset(presetName, stdout);
   if (saveCommand->parsed()) {
     if (savePresetOption->count() > 0) save.preset = savePresetChoice;
