@@ -81,8 +81,8 @@ void describeImage(FuzzedDataProvider& input, TestHost& host) {
   record.isFloating = input.ConsumeBool() ? 1 : 0;
   describeMode(input, record);
   // The big-document coordinates, now and then: the same size as the old fields, or one of
-  // its own while those say something else (anything at all). The sizes stay small: a
-  // whole image of more than 32767 columns is the host tests' to render.
+  // its own while those say another. Every size stays small (the plug-in may well allocate
+  // for any of them): a whole image of more than 32767 columns is the host tests' to render.
   record.bigDocumentData = nullptr;
   if (input.ConsumeIntegralInRange(0, 3) != 0) return;
   BigDocumentStruct& big = host.bigDocument;
@@ -91,7 +91,7 @@ void describeImage(FuzzedDataProvider& input, TestHost& host) {
   if (input.ConsumeBool()) {
     big.imageSize32 = {input.ConsumeIntegralInRange<int32_t>(-3, kLargestSide),
                        input.ConsumeIntegralInRange<int32_t>(-3, kLargestSide)};
-    record.imageSize = {input.ConsumeIntegral<int16_t>(), input.ConsumeIntegral<int16_t>()};
+    record.imageSize = {side(), side()};
   }
   big.filterRect32 = {0, 0, big.imageSize32.v, big.imageSize32.h};
   big.wholeSize32 = big.imageSize32;
