@@ -1,5 +1,7 @@
 // The save dialog's export: every value of the settings key into a registry script the user
-// names, the same bytes on every platform, and the script's folder remembered for next time.
+// names, and the script's folder remembered for next time. The names go in the registry
+// editor's code page: on Windows as the registry keeps them, from the portable store's UTF-8 in
+// Windows-1252 (presets/preset_export_file.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/save_file_dialog.h"
+#include "presets/load_preset_entry.h"
 #include "presets/preset_export_file.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
@@ -98,14 +101,23 @@ std::vector<ExportedValue> exportedValues(const SavePresetState& state, std::siz
 
 bool exportPresets(WindowHandle dialog) {
   SavePresetState& state = savePresetState();
+  const auto length = static_cast<std::size_t>(std::clamp<std::int32_t>(state.exportLength, 0, kCurrentCapacity));
+  // A name kept in UTF-8 that the script's code page cannot carry ends the export before a file
+  // is asked for: written with "?" in it, it would come back as another name.
+  const std::vector<ExportedValue> values = exportedValues(state, length);
+  if (const ExportedValue* unwritable = valueWithoutScriptName(values)) {
+    const std::string text = "The preset name '" + unwritable->name + "' holds a character Windows-1252 has not " +
+                             "and cannot be exported. Save the preset under another name first.";
+    showMessageBox(dialog, text.c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
+    return true;
+  }
   readExportFolder(state);
   const std::optional<platform::SaveFileChoice> choice = chooseExportFile(dialog, state);
   if (!choice) return false;
   // The script's line ends are in the text itself: written as bytes, the same on every platform.
   std::FILE* file = std::fopen(choice->path.c_str(), "wb");
   if (file == nullptr) return true;
-  const auto length = static_cast<std::size_t>(std::clamp<std::int32_t>(state.exportLength, 0, kCurrentCapacity));
-  const std::string text = presetExportText(state.exportKey, exportedValues(state, length), length);
+  const std::string text = presetExportText(state.exportKey, values, length);
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   const bool closed = std::fclose(file) == 0;
   if (written && closed) writeExportFolder(choice->path.substr(0, choice->fileOffset));

@@ -83,10 +83,11 @@ LParam initialise(WindowHandle dialog, SavePresetState& state) {
   registry.currentSurface = surface;
   listUserPresets(dialog, state);
   createButtons(dialog, registry);
-  char proposed[kPresetNameCapacity];
-  std::memcpy(proposed, state.presetName, sizeof proposed);
-  proposed[kPresetNameCapacity - 1] = '\0';
-  trimPresetName(proposed);
+  // The entry's name as it is stored, trailing blanks and all, so that Delete finds it.
+  char proposed[kFieldTextCapacity];
+  std::memcpy(proposed, state.fieldText, sizeof proposed);
+  proposed[kFieldTextCapacity - 1] = '\0';
+  removeListPrefix(proposed);
   platform::setItemText(dialog, kPresetNameControl, proposed);
   platform::releaseWindowSurface(dialog, surface);
   registry.currentSurface = nullptr;
@@ -103,6 +104,7 @@ void paint(WindowHandle dialog, UiContext& context) {
 
 LParam onElementCommand(WindowHandle dialog, SavePresetState& state, WParam command) {
   platform::itemText(dialog, kPresetNameControl, state.presetName, kPresetNameLimit + 1);
+  platform::itemText(dialog, kPresetNameControl, state.fieldText, kFieldTextCapacity);
   state.saveFlags = 0;
   switch (command) {
     case kCancelSaveCommand:
@@ -132,8 +134,12 @@ SavePresetState& savePresetState() {
   return state;
 }
 
+void removeListPrefix(char* text) {
+  if (text[0] == '>' || text[0] == '#' || text[0] == '?') std::memmove(text, text + 1, std::strlen(text));
+}
+
 void trimPresetName(char* name) {
-  if (name[0] == '>' || name[0] == '#' || name[0] == '?') std::memmove(name, name + 1, std::strlen(name));
+  removeListPrefix(name);
   std::size_t length = std::strlen(name);
   while (length > 0 && name[length - 1] == ' ') name[--length] = '\0';
 }

@@ -33,11 +33,16 @@ inline constexpr std::size_t kPresetNameCapacity = 24;
 inline constexpr std::size_t kPresetNameLimit = 22;
 inline constexpr std::uint32_t kDeletePresetFlag = 0x80;
 inline constexpr std::size_t kExportFolderCapacity = 400;
+// The list entry and the field whole: a prefix and the longest name the list shows.
+inline constexpr std::size_t kFieldTextCapacity = 80;
 
 // What the path and its dialog share, process-wide. The name is proposed to the dialog and
-// holds the user's choice afterwards; empty means that nothing is to be done.
+// holds the user's choice afterwards; empty means that nothing is to be done. A save takes the
+// name's first 22 characters; a delete looks for the field's whole text, so that a stored name
+// of any length can be deleted.
 struct SavePresetState {
   char presetName[kPresetNameCapacity] = {};
+  char fieldText[kFieldTextCapacity] = {};  // the proposed entry's text, then the field's, whole
   std::uint32_t saveFlags = 0;
   char exportKey[128] = {};
   std::int32_t exportLength = 0;
@@ -50,6 +55,9 @@ SavePresetState& savePresetState();
 
 // Removes the prefix of a list entry (">", "#" or "?") and the blanks at the end, in place.
 void trimPresetName(char* name);
+
+// Removes the prefix of a list entry once, in place; the rest is a stored name as it stands.
+void removeListPrefix(char* text);
 
 // The dialog procedure of "SAVE"; it reads and writes savePresetState().
 LParam savePresetDialogProcedure(WindowHandle dialog, std::uint32_t message, WParam wParam, LParam lParam);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "dialog/filter_dialog_owner.h"
@@ -14,6 +15,7 @@
 #include "platform/registry_codes.h"
 #include "presets/load_preset_entry.h"
 #include "presets/preset_blob.h"
+#include "presets/preset_name.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
 #include "toolkit/element_registry.h"
@@ -25,15 +27,15 @@ namespace {
 constexpr char kMarkCharacter = '`';
 static_assert(sizeof SavePresetState::exportKey == kKeyPathCapacity, "the export key is a copy of the store's");
 
-// Refills the list, which loads nothing, and loads its first entry. Trailing blanks do not make
-// another name here either.
-void deletePreset(FilterDialogOwner& owner, const char* name) {
-  char valueName[kCurrentCapacity] = {};
-  std::strncpy(valueName, name, kPresetNameCapacity - 1);
-  trimPresetName(valueName);
-  std::uint8_t unused[kCurrentCapacity] = {};
+// The value the typed text means (as typed, or as the list shows it; see presetToDelete) is
+// removed, never a value of another name; the list is then refilled, which loads nothing, and
+// its first entry loaded.
+void deletePreset(FilterDialogOwner& owner, const char* typed) {
   const WindowHandle filterDialog = presetListWindow(owner);
-  if (presetValueAccess(owner.store.keyPath, valueName, unused, kPresetValueDelete, kPresetLength) != ERROR_SUCCESS) {
+  const auto size = static_cast<std::uint32_t>(owner.store.length);
+  std::optional<std::string> name = presetToDelete(owner.store.keyPath, typed, size);
+  if (!name ||
+      presetValueAccess(owner.store.keyPath, name->data(), nullptr, kPresetValueDelete, size) != ERROR_SUCCESS) {
     showMessageBox(filterDialog, kUnknownPresetText, kErrorCaption, MB_OK | MB_ICONERROR);
     return;
   }
@@ -42,7 +44,9 @@ void deletePreset(FilterDialogOwner& owner, const char* name) {
 }
 
 // The current setting under the chosen name; the list then shows the new entry, selected. The
-// setting itself is not loaded again.
+// setting itself is not loaded again. A name no preset can have (a control character; in the
+// portable store also a character Windows-1252 has not) is refused with a message, and nothing
+// changes.
 void savePreset(FilterDialogOwner& owner, const char* chosen) {
   char name[kPresetNameCapacity] = {};
   std::strncpy(name, chosen, sizeof name - 1);
@@ -50,17 +54,22 @@ void savePreset(FilterDialogOwner& owner, const char* chosen) {
   const std::size_t length = std::strlen(name);
   const bool marked = length > 0 && name[length - 1] == kMarkCharacter;
   if (marked) name[length - 1] = '\0';
+  trimPresetName(name);
+  const WindowHandle filterDialog = presetListWindow(owner);
+  if (const std::optional<std::string> problem = presetNameProblem(name)) {
+    const std::string text = "The name " + *problem + ".";
+    showMessageBox(filterDialog, text.c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
+    return;
+  }
   SettingsStore& store = owner.store;
   setRecordBit(store.current, kMarkerBit, marked);
   sealPreset(store.current, kProductTag, kFormatVersion, static_cast<std::size_t>(store.length));
-  trimPresetName(name);
   // A name of blanks alone would become the key's unnamed default value, which no list shows
   // under a name of its own.
   if (name[0] == '\0') return;
   writePresetValue(store.keyPath, name, store.current, static_cast<std::uint32_t>(store.length));
   const std::string entryText = std::string(marked ? "#" : ">") + name;
   fillPresetList(owner, owner.presetListId);
-  const WindowHandle filterDialog = presetListWindow(owner);
   owner.presetIndex = platform::findListEntry(filterDialog, owner.presetListId, 0, entryText.c_str());
   platform::selectListEntry(filterDialog, owner.presetListId, owner.presetIndex);
 }
@@ -73,7 +82,9 @@ void runSavePresetPath(FilterDialogOwner& owner) {
   // The list shows the entry last loaded again instead of "SAVE USER PRESET".
   platform::selectListEntry(filterDialog, owner.presetListId, owner.presetIndex);
   platform::listEntryText(filterDialog, owner.presetListId, platform::listSelection(filterDialog, owner.presetListId),
-                          state.presetName, kPresetNameCapacity);
+                          state.fieldText, kFieldTextCapacity);
+  std::strncpy(state.presetName, state.fieldText, kPresetNameCapacity - 1);
+  state.presetName[kPresetNameCapacity - 1] = '\0';
   static ElementRegistry saveRegistry;
   auto* context = new (std::nothrow) UiContext(&saveRegistry, presetModule(owner), nullptr);
   if (context == nullptr) return;
@@ -87,11 +98,14 @@ void runSavePresetPath(FilterDialogOwner& owner) {
   // However the dialog ended, its tear-down must not free the filter dialog's skin.
   saveRegistry.skin = nullptr;
   if (ended == 0 && state.presetName[0] != '\0') {
-    char name[kPresetNameCapacity];
-    std::memcpy(name, state.presetName, sizeof name);
     if (state.saveFlags & kDeletePresetFlag) {
-      deletePreset(owner, name);
+      char typed[kFieldTextCapacity];
+      std::memcpy(typed, state.fieldText, sizeof typed);
+      typed[kFieldTextCapacity - 1] = '\0';
+      deletePreset(owner, typed);
     } else {
+      char name[kPresetNameCapacity];
+      std::memcpy(name, state.presetName, sizeof name);
       savePreset(owner, name);
     }
   }

@@ -12,8 +12,8 @@ void appendByte(std::string& text, uint8_t byte) {
 
 // The line's bytes come from the value itself: a short value is padded with zeros, never with
 // what an earlier, longer value left in a shared buffer.
-void appendValueLine(std::string& text, const ExportedValue& value, size_t length) {
-  text += quotedValueName(value.name);
+void appendValueLine(std::string& text, const ExportedValue& value, size_t length, StoredNameText names) {
+  text += quotedValueName(value.name, names);
   text += "=hex:";
   for (size_t i = 0; i < length; ++i) {
     if (i > 0) text += ',';
@@ -22,18 +22,42 @@ void appendValueLine(std::string& text, const ExportedValue& value, size_t lengt
   text += kExportLineEnd;
 }
 
+// The name in the script's code page: UTF-8 in Windows-1252, a character at a time, so that only
+// what Windows-1252 has not becomes "?".
+std::string scriptName(std::string_view name, StoredNameText names) {
+  if (names == StoredNameText::ansi) return std::string(name);
+  if (std::optional<std::string> whole = windows1252FromUtf8(name)) return *whole;
+  std::string text;
+  for (size_t at = 0; at < name.size();) {
+    size_t length = 1;
+    while (at + length < name.size() && (static_cast<unsigned char>(name[at + length]) & 0xC0) == 0x80) ++length;
+    const std::optional<std::string> character = windows1252FromUtf8(name.substr(at, length));
+    text += character ? *character : "?";
+    at += length;
+  }
+  return text;
+}
+
 }  // namespace
 
-std::string quotedValueName(std::string_view name) {
+const ExportedValue* valueWithoutScriptName(std::span<const ExportedValue> values, StoredNameText names) {
+  if (names == StoredNameText::ansi) return nullptr;
+  for (const ExportedValue& value : values)
+    if (!windows1252FromUtf8(value.name)) return &value;
+  return nullptr;
+}
+
+std::string quotedValueName(std::string_view name, StoredNameText names) {
   std::string quoted = "\"";
-  for (char c : name) {
+  for (char c : scriptName(name, names)) {
     if (c == '"' || c == '\\') quoted += '\\';
     quoted += c;
   }
   return quoted + "\"";
 }
 
-std::string presetExportText(std::string_view keyPath, std::span<const ExportedValue> values, size_t length) {
+std::string presetExportText(std::string_view keyPath, std::span<const ExportedValue> values, size_t length,
+                             StoredNameText names) {
   std::string text;
   for (std::string_view line : {std::string_view("REGEDIT4"), std::string_view(), std::string_view()}) {
     text += line;
@@ -44,7 +68,7 @@ std::string presetExportText(std::string_view keyPath, std::span<const ExportedV
   text += "]";
   text += kExportLineEnd;
   text += kExportLineEnd;
-  for (const ExportedValue& value : values) appendValueLine(text, value, length);
+  for (const ExportedValue& value : values) appendValueLine(text, value, length, names);
   return text;
 }
 

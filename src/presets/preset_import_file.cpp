@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "presets/preset_blob.h"
+#include "presets/preset_name.h"
 
 namespace lumendrift {
 namespace {
@@ -143,26 +144,51 @@ std::optional<Fault> checkRecord(const std::string& name, std::vector<uint8_t> d
   return std::nullopt;
 }
 
+// A name as the file has it, for a message before its code page is known.
+std::string shownName(std::string_view raw) {
+  if (isValidUtf8(raw)) return visiblePresetName(raw);
+  std::string shown;
+  for (const char c : raw) {
+    const std::optional<std::string> character = utf8FromWindows1252(std::string_view(&c, 1));
+    shown += character ? *character : "?";
+  }
+  return visiblePresetName(shown);
+}
+
+// A value with its name as the file's bytes have it.
+struct RawValue {
+  size_t line;
+  ExportedValue value;
+};
+
 std::optional<ExportedValue> readValueLine(std::string_view line, size_t length, std::optional<Fault>& fault) {
   std::string_view rest;
   std::optional<std::string> name = readQuotedName(line, rest, fault);
   if (!name) return std::nullopt;
   if (name->empty()) return refuse(fault, "a value without a name is not a preset");
-  if (name->size() > kMaxPresetNameLength)
-    return refuse(fault,
-                  "the name '" + *name + "' is longer than " + std::to_string(kMaxPresetNameLength) + " characters");
   rest = trimmed(rest);
   if (!rest.starts_with('=')) return refuse(fault, "expected = after the value name (the line is cut short)");
   rest = trimmed(rest.substr(1));
-  if (rest == "-") return refuse(fault, "'" + *name + "': a file that deletes values cannot be imported");
+  const std::string shown = shownName(*name);
+  if (rest == "-") return refuse(fault, "'" + shown + "': a file that deletes values cannot be imported");
   size_t prefix = 0;
   for (std::string_view binary : {std::string_view("hex:"), std::string_view("hex(3):")})
     if (rest.size() >= binary.size() && sameText(rest.substr(0, binary.size()), binary)) prefix = binary.size();
-  if (prefix == 0) return refuse(fault, "'" + *name + "' is not a binary value (expected =hex: and its bytes)");
+  if (prefix == 0) return refuse(fault, "'" + shown + "' is not a binary value (expected =hex: and its bytes)");
   std::optional<std::vector<uint8_t>> data = readHexBytes(rest.substr(prefix), fault);
   if (!data) return std::nullopt;
-  if ((fault = checkRecord(*name, *data, length))) return std::nullopt;
+  if ((fault = checkRecord(shown, *data, length))) return std::nullopt;
   return ExportedValue{std::move(*name), std::move(*data)};
+}
+
+// The file is UTF-8 when it says so with a byte-order mark, or when all of it is UTF-8 and every
+// name it gives is one Windows-1252 has (as in the files earlier exports of the portable store
+// wrote); else it is Windows-1252, as the registry editor and the plug-in on Windows write it.
+bool readAsUtf8(std::string_view text, bool marked, const std::vector<RawValue>& values) {
+  if (marked) return true;
+  if (!isValidUtf8(text)) return false;
+  return std::all_of(values.begin(), values.end(),
+                     [](const RawValue& raw) { return windows1252FromUtf8(raw.value.name).has_value(); });
 }
 
 void keep(std::vector<ExportedValue>& values, ExportedValue value) {
@@ -190,32 +216,54 @@ PresetImport refused(size_t line, std::string message) { return PresetImport{{},
 
 PresetImport parsePresetImport(std::string_view text, std::string_view keyPath, size_t length) {
   if (std::optional<Fault> fault = checkEncoding(text)) return refused(1, fault->message);
-  if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+  const bool marked = text.starts_with(kUtf8Mark);
+  if (marked) text.remove_prefix(kUtf8Mark.size());
   LineReader lines(text);
   const std::string_view header = trimmed(lines.nextPhysical());
   if (std::find(std::begin(kHeaders), std::end(kHeaders), header) == std::end(kHeaders))
     return refused(1, "not a registry script: the first line must be REGEDIT4 or " + std::string(kHeaders[1]));
 
-  PresetImport result;
+  // The values up to the first fault, with their names as the file's bytes give them: the
+  // names' code page is known once every name has been read.
+  std::vector<RawValue> raw;
+  std::optional<PresetImportError> stop;
   bool inKey = false;
   std::optional<Fault> fault;
   while (std::optional<LogicalLine> line = lines.next(fault)) {
     const std::string_view content = line->text;
-    if (fault) return refused(line->number, fault->message);
-    if (content.empty() || content.front() == ';') continue;
-    if (content.front() == '[') {
-      if ((fault = readSection(content, keyPath, inKey))) return refused(line->number, fault->message);
-      continue;
+    if (!fault && !content.empty() && content.front() != ';') {
+      if (content.front() == '[') {
+        fault = readSection(content, keyPath, inKey);
+      } else if (content.front() != '"') {
+        fault = Fault{content.front() == '@' ? "the key's default value is not a preset"
+                                             : "expected a key in [ ] or a value \"name\"=hex:..."};
+      } else if (!inKey) {
+        fault = Fault{"a value before the key [HKEY_CURRENT_USER\\" + std::string(keyPath) + "]"};
+      } else if (std::optional<ExportedValue> value = readValueLine(content, length, fault)) {
+        raw.push_back({line->number, std::move(*value)});
+      }
     }
-    if (content.front() != '"')
-      return refused(line->number, content.front() == '@' ? "the key's default value is not a preset"
-                                                          : "expected a key in [ ] or a value \"name\"=hex:...");
-    if (!inKey)
-      return refused(line->number, "a value before the key [HKEY_CURRENT_USER\\" + std::string(keyPath) + "]");
-    std::optional<ExportedValue> value = readValueLine(content, length, fault);
-    if (!value) return refused(line->number, fault->message);
-    keep(result.values, std::move(*value));
+    if (fault) {
+      stop = PresetImportError{line->number, fault->message};
+      break;
+    }
   }
+
+  // A name that cannot be a preset's is a fault on its own line, before any later one.
+  const bool utf8 = readAsUtf8(text, marked, raw);
+  PresetImport result;
+  for (RawValue& value : raw) {
+    std::optional<std::string> name = utf8 ? value.value.name : utf8FromWindows1252(value.value.name);
+    if (!name)
+      return refused(value.line, "the name '" + shownName(value.value.name) +
+                                     "' holds a byte that is no character of Windows-1252 (0x81, 0x8D, 0x8F, "
+                                     "0x90 or 0x9D)");
+    if (std::optional<std::string> problem = presetNameProblem(*name, StoredNameText::utf8))
+      return refused(value.line, "the name '" + visiblePresetName(*name) + "' " + *problem);
+    value.value.name = std::move(*name);
+    keep(result.values, std::move(value.value));
+  }
+  if (stop) return PresetImport{{}, stop};
   return result;
 }
 

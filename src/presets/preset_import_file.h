@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "presets/preset_export_file.h"
+#include "presets/preset_name.h"
 
 namespace lumendrift {
-
-// The preset list stops at a name of this many characters or more.
-inline constexpr size_t kMaxPresetNameLength = 63;
 
 struct PresetImportError {
   size_t line = 0;  // 1-based line the fault is on; 0 for the file as a whole
@@ -28,12 +26,16 @@ struct PresetImport {
   bool ok() const { return !error.has_value(); }
 };
 
-// Accepts UTF-8 (or ASCII) text with CR LF or LF line ends, headed "REGEDIT4" or "Windows
-// Registry Editor Version 5.00", with sections of `keyPath` under HKEY_CURRENT_USER only, blank
-// and comment lines, and values written "name"=hex:xx,... (escaped names, lines continued by a
-// final backslash). Every value must carry exactly `length` bytes that pass the checksum and
-// the product tag; a version-1 record passes as loading accepts it, and its bytes are returned
-// as read. Any fault makes the whole file refused: no values, one error.
+// Accepts text with CR LF or LF line ends, headed "REGEDIT4" or "Windows Registry Editor Version
+// 5.00", with sections of `keyPath` under HKEY_CURRENT_USER only, blank and comment lines, and
+// values written "name"=hex:xx,... (escaped names, lines continued by a final backslash). The
+// text is Windows-1252, as the registry editor and an export write it, or UTF-8: when it starts
+// with a byte-order mark, or when all of it is UTF-8 and every name a character Windows-1252 has
+// (files earlier exports wrote). Names are returned in UTF-8 and must be names a preset can have
+// (presetNameProblem: no control characters, at most kMaxPresetNameLength bytes). Every value
+// must carry exactly `length` bytes that pass the checksum and the product tag; a version-1
+// record passes as loading accepts it, and its bytes are returned as read. Any fault makes the
+// whole file refused: no values, one error, on the first line at fault.
 PresetImport parsePresetImport(std::string_view text, std::string_view keyPath, size_t length);
 
 }  // namespace lumendrift

@@ -1,6 +1,11 @@
 #include "presets/preset_value_access.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/registry.h"
+#include "presets/preset_blob.h"
+#include "presets/settings_store.h"
 
 namespace lumendrift {
 namespace {
@@ -45,6 +50,39 @@ int32_t presetValueAccess(const char* keyPath, char* name, uint8_t* record, int3
   RegistryKeyCloser closeKey(key);
   if (mode == kPresetValueNamed) return readNamedValue(key, name, record, size);
   return readValueNumber(key, static_cast<uint32_t>(mode - 1), name, record, size);
+}
+
+char presetListPrefix(const uint8_t* data, uint32_t dataSize, uint32_t size) {
+  if (dataSize != size || size > kCurrentCapacity) return '?';
+  // Any upgrade applies to this copy only, as in the list.
+  uint8_t record[kCurrentCapacity] = {};
+  std::copy_n(data, size, record);
+  if (!presetIntact(record, size, kProductTag) || !acceptPreset(kProductTag, record, size)) return '?';
+  return presetMarked(record) ? '#' : '>';
+}
+
+std::optional<char> storedPresetPrefix(const char* keyPath, const std::string& name, uint32_t size) {
+  RegistryKey key = nullptr;
+  if (registryOpenKey(currentUser(), keyPath, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+  RegistryKeyCloser closeKey(key);
+  uint32_t stored = 0;
+  if (registryQueryValue(key, name.c_str(), nullptr, nullptr, &stored) != ERROR_SUCCESS) return std::nullopt;
+  std::vector<uint8_t> data(stored);
+  if (registryQueryValue(key, name.c_str(), nullptr, data.data(), &stored) != ERROR_SUCCESS) return '?';
+  return presetListPrefix(data.data(), stored, size);
+}
+
+std::optional<std::string> presetToDelete(const char* keyPath, std::string_view typed, uint32_t size) {
+  std::string_view trimmed = typed;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  for (std::string_view form : {typed, trimmed}) {
+    if (storedPresetPrefix(keyPath, std::string(form), size)) return std::string(form);
+    const char prefix = form.empty() ? '\0' : form.front();
+    if (prefix != '>' && prefix != '#' && prefix != '?') continue;
+    const std::string listed(form.substr(1));
+    if (storedPresetPrefix(keyPath, listed, size) == prefix) return listed;
+  }
+  return std::nullopt;
 }
 
 int32_t writePresetValue(const char* keyPath, const char* name, const uint8_t* record, uint32_t size) {

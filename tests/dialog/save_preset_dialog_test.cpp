@@ -407,6 +407,81 @@ TEST_F(SavePresetDialogTest, DeletingAnUnknownNameIsRefusedAndChangesNothing) {
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"Last Used", "Alpha"}));
 }
 
+// Delete finds the name as typed, or as the filter's list shows it (its prefix taken off once,
+// and only the prefix the list shows for it), never a preset of another name; a name the list
+// proposes keeps its trailing blanks, and one longer than the 22 characters a save reads is
+// found whole.
+TEST_F(SavePresetDialogTest, DeleteFindsTheNameAsTypedOrAsListedAndNeverAnother) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> stored;  // after "Last Used" and "Alpha"
+    int32_t entry;                    // the list entry loaded before, whose text is proposed
+    std::string typed;                // empty: the proposal, untouched
+    std::vector<std::string> left;    // the user presets after the delete; none removed: refused
+  };
+  const std::string thirty = "An Imported Name Of Thirty Chs";
+  const Case cases[] = {
+      {"a name that begins with the prefix", {"x", ">x"}, 1, ">x", {"x"}},
+      {"the list's text of a name", {"x"}, 1, ">x", {}},
+      {"the list's text with another prefix", {"x"}, 1, "#x", {"x"}},
+      {"a final backtick", {"tick`"}, 1, "tick`", {}},
+      {"a name longer than 22 characters", {thirty}, 1, thirty, {}},
+      {"the proposal of a name with trailing blanks", {"blanks  ", "blanks"}, 2, "", {"blanks"}},
+      {"the proposal of a name listed as \">>x\"", {"x", ">x"}, 3, "", {"x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(useRegistryDatabase(":memory:"));
+    writeValue("Last Used", recordOf("Neon Light"));
+    writeValue("Alpha", recordOf("Lines"));
+    for (const std::string& name : c.stored) writeValue(name, recordOf("Shaggy"));
+    boxes.clear();
+    withFilterDialog([&](FilterDialog& d) {
+      loadPresetListEntry(d.owner, c.entry);
+      std::vector<Step> steps;
+      if (!c.typed.empty()) steps.push_back(type(c.typed));
+      steps.push_back(click(kDeletePresetCommand));
+      saveDialog(d, steps);
+    });
+    std::vector<std::string> expected{"Last Used", "Alpha"};
+    expected.insert(expected.end(), c.left.begin(), c.left.end());
+    EXPECT_EQ(storedNames(), expected);
+    const bool refused = c.left.size() == c.stored.size();
+    ASSERT_EQ(boxes.size(), refused ? 1u : 0u);
+    if (refused) {
+      EXPECT_EQ(boxes[0].text, "Unable to locate User Preset");
+    }
+  }
+}
+
+// A name with a control character (and, in the portable store, a character Windows-1252 has
+// not) is refused with a message box; nothing is saved and the setting keeps its mark.
+TEST_F(SavePresetDialogTest, ANameNoPresetCanHaveIsRefusedWithAMessage) {
+  struct Case {
+    const char* typed;
+    const char* message;
+  };
+  for (const Case& c : {Case{"tab\there", "The name holds a tab, "}, Case{"line\nbreak`", "holds a line break"},
+                        Case{"bell\x07", "holds the control character 0x07"},
+                        Case{"\xE6\x97\xA5\xE6\x9C\xAC", "a character Windows-1252 has not"}}) {
+    SCOPED_TRACE(c.typed);
+    boxes.clear();
+    withFilterDialog([&](FilterDialog& d) {
+      loadPresetListEntry(d.owner, 1);  // >Alpha
+      const Bytes before = d.current();
+      saveDialog(d, {type(c.typed), press(kVirtualKeyReturn)});
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find(c.message), std::string::npos) << boxes[0].text;
+      EXPECT_EQ(boxes[0].caption, "Error");
+      EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONERROR);
+      EXPECT_EQ(boxes[0].owner, d.window);
+      EXPECT_EQ(d.current(), before);
+      EXPECT_EQ(d.selectedText(), ">Alpha");
+    });
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"Last Used", "Alpha"}));
+  }
+}
+
 TEST_F(SavePresetDialogTest, ExportWritesEveryValueAndRemembersTheFolderForTheNextExport) {
   writeValue("Say \"Hi\"\\Bye", recordOf("Shaggy"));
   Bytes shorter = recordOf("Rounded");
@@ -490,6 +565,21 @@ TEST_F(SavePresetDialogTest, ExportIntoAnExistingFileAsksFirstAndACancelledFileD
   withFilterDialog([&](FilterDialog& d) { saveDialog(d, {click(kExportPresetsCommand)}); });
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(fileBytes(file.string()).substr(0, 10), "REGEDIT4\r\n");
+}
+
+// The portable store keeps names in UTF-8 and the script carries them in Windows-1252: a name
+// that code page has not (kept by an earlier version) ends the export with a message before a
+// file is asked for; nothing is written.
+TEST_F(SavePresetDialogTest, ANameTheScriptCannotCarryEndsTheExportWithAMessage) {
+  writeValue("\xE6\x97\xA5 day", recordOf("Shaggy"));
+  fileAnswers = {(folder / "presets.reg").string()};
+  withFilterDialog([this](FilterDialog& d) { saveDialog(d, {click(kExportPresetsCommand)}); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("'\xE6\x97\xA5 day' holds a character Windows-1252 has not"), std::string::npos);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_TRUE(fileRequests.empty());
+  EXPECT_FALSE(fs::exists(folder / "presets.reg"));
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Last Used", "Alpha", "\xE6\x97\xA5 day"}));
 }
 
 TEST_F(SavePresetDialogTest, AFileThatCannotBeCreatedEndsTheExportSilently) {

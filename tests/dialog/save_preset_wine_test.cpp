@@ -331,6 +331,22 @@ TEST_F(SavePresetWineTest, SaveMarkAndDeleteThroughTheRealDialog) {
   EXPECT_EQ(screen.at(script.nameField.right - 30, script.nameField.top + 6), GetSysColor(COLOR_WINDOW));
 }
 
+// A name with a control character is refused with the platform's message box, and nothing is
+// saved; a name that begins with the list's prefix is deleted as typed, never the preset the
+// prefix would leave.
+TEST_F(SavePresetWineTest, ANameWithATabIsRefusedAndDeleteTakesTheNameAsTyped) {
+  writeValue("x", recordOf("Shaggy"));
+  writeValue(">x", recordOf("Shaggy"));
+  std::string refusal;
+  withFilterDialog([&](FilterDialog& d) {
+    d.saveDialog({typeName("tab\there"), pressKey(VK_RETURN), answerBox("Error", IDOK, &refusal)});
+    d.saveDialog({typeName(">x"), clickButton(kDeletePresetCommand)});
+  });
+  EXPECT_NE(refusal.find("The name holds a tab"), std::string::npos) << refusal;
+  // This platform's registry enumerates the values sorted by name.
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Alpha", "Last Used", "x"}));
+}
+
 TEST_F(SavePresetWineTest, ExportAsksBeforeReplacingAndWritesTheScript) {
   std::ofstream(folder + "old.reg", std::ios::binary) << "keep me";
   std::string question;
