@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,10 +46,14 @@ std::vector<std::string> rowOf(const std::string& page, std::string_view name) {
   const std::size_t at = page.find(start);
   if (at == std::string::npos) return {};
   const std::string row = page.substr(at, page.find("</tr>", at) - at);
+  // Each cell is <td ...>text</td>, its text without markup.
   std::vector<std::string> cells;
-  const std::regex cell("<td[^>]*>([^<]*)</td>");
-  for (auto it = std::sregex_iterator(row.begin(), row.end(), cell); it != std::sregex_iterator(); ++it)
-    cells.push_back((*it)[1]);
+  for (std::size_t open = row.find("<td"); open != std::string::npos; open = row.find("<td", open + 1)) {
+    const std::size_t textStart = row.find('>', open);
+    const std::size_t textEnd = row.find("</td>", textStart);
+    if (textStart == std::string::npos || textEnd == std::string::npos) break;
+    cells.push_back(row.substr(textStart + 1, textEnd - textStart - 1));
+  }
   return cells;
 }
 
