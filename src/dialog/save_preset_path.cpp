@@ -50,6 +50,8 @@ void deletePreset(FilterDialogOwner& owner, const char* typed) {
 void savePreset(FilterDialogOwner& owner, const char* chosen) {
   char name[kPresetNameCapacity] = {};
   std::strncpy(name, chosen, sizeof name - 1);
+  // The field is read to a number of bytes: a UTF-8 name may end in half a character.
+  if (kStoredNameText == StoredNameText::utf8) name[withoutCutCharacter(name)] = '\0';
   // The mark is looked for before the blanks go, so "name` " is a name and no mark.
   const std::size_t length = std::strlen(name);
   const bool marked = length > 0 && name[length - 1] == kMarkCharacter;

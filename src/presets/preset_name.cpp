@@ -125,6 +125,17 @@ std::optional<std::string> presetNameProblem(std::string_view name, StoredNameTe
   return std::nullopt;
 }
 
+size_t withoutCutCharacter(std::string_view text) {
+  // The last character's first byte, at most three bytes back.
+  size_t start = text.size();
+  while (start > 0 && text.size() - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return text.size();
+  size_t at = start - 1;
+  const unsigned char first = static_cast<unsigned char>(text[at]);
+  const size_t length = first < 0x80 ? 1 : (first & 0xE0) == 0xC0 ? 2 : (first & 0xF0) == 0xE0 ? 3 : 4;
+  return first >= 0xC0 && at + length > text.size() ? at : text.size();
+}
+
 std::string visiblePresetName(std::string_view name) {
   std::string visible;
   for (const char c : name) {

@@ -43,6 +43,10 @@ std::optional<std::string> utf8FromWindows1252(std::string_view text);
 // the caller's to refuse.
 std::optional<std::string> presetNameProblem(std::string_view name, StoredNameText text = kStoredNameText);
 
+// The length of `text` without a UTF-8 character cut short at its end (a name read into a
+// buffer of a fixed number of bytes).
+size_t withoutCutCharacter(std::string_view text);
+
 // The name for a message: a control character is written as \t, \n, \r or \xNN.
 std::string visiblePresetName(std::string_view name);
 

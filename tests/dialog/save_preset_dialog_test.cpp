@@ -295,6 +295,9 @@ TEST_F(SavePresetDialogTest, SavesTheCurrentSettingUnderTheTrimmedNameAndSelects
       {"An Unusually Long Preset Name", byEnter, "An Unusually Long Pres", false},  // cut to 22
       {"Twenty-two characters`", byEnter, "Twenty-two characters", true},
       {"Twenty-three characters`", byEnter, "Twenty-three character", false},  // the mark was cut off
+      // 22 bytes of UTF-8 end in half an "é", which is left out.
+      {"a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", byEnter,
+       "a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -72,6 +72,17 @@ TEST(PresetName, ControlCharactersAndWhatWindows1252HasNotAreRefused) {
   EXPECT_EQ(visiblePresetName(std::string("a\tb\nc\x01", 6)), "a\\tb\\nc\\x01");
 }
 
+// A name read into a fixed number of bytes loses a character cut short at its end, no more.
+TEST(PresetName, ACharacterCutShortAtTheEndIsDropped) {
+  struct Case {
+    std::string text;
+    size_t kept;
+  };
+  for (const Case& c : {Case{"Caf\xC3\xA9", 5}, Case{"Caf\xC3", 3}, Case{"\xE2\x82\xAC", 3}, Case{"x\xE2\x82", 1},
+                        Case{"x\xE2", 1}, Case{"plain", 5}, Case{"", 0}, Case{"\xA9\xA9", 2}})
+    EXPECT_EQ(withoutCutCharacter(c.text), c.kept) << visiblePresetName(c.text);
+}
+
 // Every character Windows-1252 has goes there and back; its five empty bytes have none.
 TEST(PresetName, Windows1252AndUtf8ConvertBothWays) {
   std::string everyByte;
