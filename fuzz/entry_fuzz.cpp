@@ -43,7 +43,7 @@ struct HostBuffers {
 // or any number at all).
 void describeMode(FuzzedDataProvider& input, FilterRecord& record) {
   if (input.ConsumeIntegralInRange(0, 3) != 0) {
-    record.imageMode = 3;
+    record.imageMode = plugInModeRGBColor;
     record.depth = 8;
     return;
   }

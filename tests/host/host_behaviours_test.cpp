@@ -37,9 +37,7 @@
 namespace lumendrift::testing {
 namespace {
 
-constexpr OSErr kLayoutRefused = -30100;  // what the host gave is not what the plug-in can use
-constexpr OSErr kModeRefused = -30101;    // an image that is not 8-bit RGB
-constexpr OSErr kNotSent = 1;             // the host did not send that request
+constexpr OSErr kNotSent = 1;  // the host did not send that request
 
 // How the host drives the requests.
 enum class Flow {
@@ -100,11 +98,11 @@ constexpr TestHost::Delivery kTileOf14Rows{.rect = host::VRect{0, 0, 14, 37}};
 
 // Records as hosts describe other images.
 void editableTransparency(TestHost& host) { host.record.filterCase = filterCaseEditableTransparencyNoSelection; }
-void cmyk(TestHost& host) { host.record.imageMode = kModeCmyk; }
-void lab(TestHost& host) { host.record.imageMode = kModeLab; }
-void multichannel(TestHost& host) { host.record.imageMode = kModeMultichannel; }
+void cmyk(TestHost& host) { host.record.imageMode = plugInModeCMYKColor; }
+void lab(TestHost& host) { host.record.imageMode = plugInModeLabColor; }
+void multichannel(TestHost& host) { host.record.imageMode = plugInModeMultichannel; }
 void rgb48(TestHost& host) {
-  host.record.imageMode = kModeRgb48;
+  host.record.imageMode = plugInModeRGB48;
   host.record.depth = 16;
 }
 void depth16(TestHost& host) { host.record.depth = 16; }
@@ -130,9 +128,9 @@ const Behaviour kBehaviours[] = {
     {"TransparencyAskedButThreePlanesDelivered", kRgb, editableTransparency, kThreePlanes, nullptr, Flow::run, 4, noErr,
      noErr, Outcome::rendered},
     // Part of the image: a selection's bounds, or a tile of 14 rows, instead of the whole.
-    {"SelectionBoundsDelivered", kMasked, nullptr, kSelectionBounds, nullptr, Flow::run, 3, noErr, kLayoutRefused,
+    {"SelectionBoundsDelivered", kMasked, nullptr, kSelectionBounds, nullptr, Flow::run, 3, noErr, filterBadParameters,
      Outcome::untouched},
-    {"TileOf14RowsDelivered", kRgb, nullptr, kTileOf14Rows, nullptr, Flow::run, 3, noErr, kLayoutRefused,
+    {"TileOf14RowsDelivered", kRgb, nullptr, kTileOf14Rows, nullptr, Flow::run, 3, noErr, filterBadParameters,
      Outcome::untouched},
     // Output rows longer than the input's 111 bytes: 124 and 127; input rows of 116 bytes.
     // The padding keeps what it held.
@@ -142,36 +140,37 @@ const Behaviour kBehaviours[] = {
     {"InputRowsOf116Bytes", kMasked, nullptr, kInputRowsOf116, nullptr, Flow::run, 3, noErr, noErr, Outcome::rendered},
     // Modes and depths other than 8-bit RGB are refused at the start; a host that hands its
     // planes over and continues all the same gets no render either.
-    {"CmykImage", kFourPlanes, cmyk, kAsAsked, nullptr, Flow::continueAnyway, 0, kModeRefused, kLayoutRefused,
+    {"CmykImage", kFourPlanes, cmyk, kAsAsked, nullptr, Flow::continueAnyway, 0, filterBadMode, filterBadParameters,
      Outcome::untouched},
-    {"LabImage", kRgb, lab, kAsAsked, nullptr, Flow::continueAnyway, 0, kModeRefused, kLayoutRefused,
+    {"LabImage", kRgb, lab, kAsAsked, nullptr, Flow::continueAnyway, 0, filterBadMode, filterBadParameters,
      Outcome::untouched},
-    {"MultichannelImage", kFivePlanes, multichannel, kAsAsked, nullptr, Flow::continueAnyway, 0, kModeRefused,
-     kLayoutRefused, Outcome::untouched},
-    {"SixteenBitRgbImage", kRgb, rgb48, kSixteenBits, nullptr, Flow::continueAnyway, 0, kModeRefused, kLayoutRefused,
-     Outcome::untouched},
-    {"SixteenBitDepthInRgbMode", kRgb, depth16, kSixteenBits, nullptr, Flow::continueAnyway, 0, kModeRefused,
-     kLayoutRefused, Outcome::untouched},
+    {"MultichannelImage", kFivePlanes, multichannel, kAsAsked, nullptr, Flow::continueAnyway, 0, filterBadMode,
+     filterBadParameters, Outcome::untouched},
+    {"SixteenBitRgbImage", kRgb, rgb48, kSixteenBits, nullptr, Flow::continueAnyway, 0, filterBadMode,
+     filterBadParameters, Outcome::untouched},
+    {"SixteenBitDepthInRgbMode", kRgb, depth16, kSixteenBits, nullptr, Flow::continueAnyway, 0, filterBadMode,
+     filterBadParameters, Outcome::untouched},
     // RGB with two extra channels, all five interleaved whatever was asked: planes 0 .. 4
     // delivered, or the planes asked in pixels of 5 bytes.
-    {"AllFivePlanesInterleaved", kFivePlanes, nullptr, kAllFivePlanes, nullptr, Flow::run, 4, noErr, kLayoutRefused,
-     Outcome::untouched},
+    {"AllFivePlanesInterleaved", kFivePlanes, nullptr, kAllFivePlanes, nullptr, Flow::run, 4, noErr,
+     filterBadParameters, Outcome::untouched},
     {"AskedPlanesInPixelsOfFiveBytes", kFivePlanes, nullptr, kPixelsOfFiveBytes, nullptr, Flow::run, 4, noErr,
-     kLayoutRefused, Outcome::untouched},
+     filterBadParameters, Outcome::untouched},
     // The host's thread rounds toward zero: the same pixels, and the host's rounding after each call.
     {"HostThreadRoundsTowardZero", kMasked, roundsTowardZero, kAsAsked, nullptr, Flow::run, 3, noErr, noErr,
      Outcome::rendered},
     // Requests out of order or incomplete.
-    {"ContinueWithoutStart", kRgb, nullptr, kAsAsked, nullptr, Flow::continueWithoutStart, 0, kNotSent, kLayoutRefused,
+    {"ContinueWithoutStart", kRgb, nullptr, kAsAsked, nullptr, Flow::continueWithoutStart, 0, kNotSent,
+     filterBadParameters, Outcome::untouched},
+    {"ContinueWithoutInput", kRgb, nullptr, kAsAsked, dropInput, Flow::run, 3, noErr, filterBadParameters,
      Outcome::untouched},
-    {"ContinueWithoutInput", kRgb, nullptr, kAsAsked, dropInput, Flow::run, 3, noErr, kLayoutRefused,
+    {"ContinueWithoutOutput", kRgb, nullptr, kAsAsked, dropOutput, Flow::run, 3, noErr, filterBadParameters,
      Outcome::untouched},
-    {"ContinueWithoutOutput", kRgb, nullptr, kAsAsked, dropOutput, Flow::run, 3, noErr, kLayoutRefused,
-     Outcome::untouched},
-    {"EmptyImage", kEmpty, nullptr, kAsAsked, nullptr, Flow::startOnly, 0, kLayoutRefused, kNotSent, Outcome::nothing},
+    {"EmptyImage", kEmpty, nullptr, kAsAsked, nullptr, Flow::startOnly, 0, filterBadParameters, kNotSent,
+     Outcome::nothing},
     // A width that does not fit 16 bits, from a host that offers no big-document record.
     {"WidthBeyond16BitsWithoutBigDocument", kRgb, widthBeyond16Bits, kAsAsked, nullptr, Flow::startOnly, 0,
-     kLayoutRefused, kNotSent, Outcome::nothing},
+     filterBadParameters, kNotSent, Outcome::nothing},
     // Big documents: the size and the rectangles in the 32-bit fields, the 16-bit ones clamped
     // or left as garbage; the plug-in asks through the 32-bit rectangles for the whole image.
     {"BigDocumentWithClampedSmallFields", kBig, bigDocumentClamped, kAsAsked, nullptr, Flow::run, 3, noErr, noErr,

@@ -178,7 +178,7 @@ TestHost::TestHost(PluginEntryProc entry, HostPicture image) : picture(std::move
   record.handleProcs = &handleProcs;
   record.descriptorParameters = &descriptorParameters;
   record.hostSig = 0x4C4D4454;  // 'LMDT'
-  record.imageMode = kModeRgb;
+  record.imageMode = plugInModeRGBColor;
   record.depth = 8;
 }
 

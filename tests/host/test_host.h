@@ -23,13 +23,6 @@ namespace lumendrift::testing {
 inline constexpr uint8_t kUntouched = 0xCD;   // what the host's output buffer holds before a render
 inline constexpr uint8_t kRowPadding = 0x5A;  // the padding after each input and mask row
 
-// The host's image modes (FilterRecord::imageMode) that the tests hand over.
-inline constexpr int16_t kModeRgb = 3;
-inline constexpr int16_t kModeCmyk = 4;
-inline constexpr int16_t kModeMultichannel = 7;
-inline constexpr int16_t kModeLab = 9;
-inline constexpr int16_t kModeRgb48 = 11;
-
 // Host memory for one image buffer whose last byte lies flush against a page the process may
 // neither read nor write, so that a read or a write past its end faults at once.
 class GuardedBytes {
