@@ -26,6 +26,8 @@
 #include "preset_choice.h"
 #include "presets/builtin_presets.h"
 #include "progress_bar.h"
+#include "start_setting.h"
+#include "store_condition.h"
 
 namespace lumendrift {
 namespace {
@@ -61,6 +63,13 @@ std::optional<PresetBlob> settingsRecord(const ApplyOptions& options, int& exitC
       options.preset ? chosenPreset(*options.preset, exitCode) : builtinPresetBlob(defaultPreset());
   if (!base) return std::nullopt;
   return withAssignments(*base, options.assignments, exitCode);
+}
+
+// The record the step is handed: the chosen setting, or, with no choice, what the settings
+// store's rules start from when the plug-in cannot find it without a message (startSetting).
+std::optional<PresetBlob> scriptedRecord(const ApplyOptions& options, const PresetBlob& chosen) {
+  if (options.preset.has_value() || !options.assignments.empty()) return chosen;
+  return startSetting().record;
 }
 
 ImageError tooLarge(const std::string& path, const Image& image) {
@@ -154,7 +163,8 @@ int renderAndWrite(const ApplyOptions& options, const ApplyJob& job, PluginEntry
 // The single form's one job, or a usage error.
 std::optional<ApplyJob> singleJob(const ApplyOptions& options, int& exitCode) {
   if (options.files.size() != 2) {
-    exitCode = failWith(kExitUsage, "apply takes IN and OUT, or --output-dir DIR and the input files");
+    exitCode = failWith(
+        kExitUsage, "apply takes IN and OUT, or --output-dir DIR and the input files (see 'lumendrift apply --help')");
     return std::nullopt;
   }
   ApplyJob job{options.files[0], options.files[1], formatForFileName(options.files[1]), {}};
@@ -197,6 +207,8 @@ int64_t defaultMaxMegapixels() {
 }
 
 int runApply(const ApplyOptions& options) {
+  // A store that cannot be read is reported before anything else: no preset can be looked up.
+  if (std::optional<int> refused = refuseUnreadableStore()) return *refused;
   // Mistakes in the command line are reported before any file is read.
   int exitCode = kExitSuccess;
   const std::optional<PresetBlob> record = settingsRecord(options, exitCode);
@@ -216,10 +228,12 @@ int runApply(const ApplyOptions& options) {
   // The module reads its thread count from the environment it runs in.
   if (options.threads > 0) setenv("LUMENDRIFT_THREADS", std::to_string(options.threads).c_str(), 1);
 
-  // Without a preset or changes the module starts from the user's last used setting.
-  const bool chosen = options.preset.has_value() || !options.assignments.empty();
+  // Without a preset or changes the module starts from the user's last used setting itself,
+  // unless a damaged value makes the program hand over the fallback of the store's rules.
+  const std::optional<PresetBlob> scripted = scriptedRecord(options, *record);
+  warnWhenTheRunIsNotKept();
   InterruptCatcher interrupts;
-  return runJobs(options, jobs, chosen ? &*record : nullptr);
+  return runJobs(options, jobs, scripted ? &*scripted : nullptr);
 }
 
 }  // namespace lumendrift

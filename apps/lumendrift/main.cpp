@@ -20,20 +20,38 @@ using namespace lumendrift;
 
 const char* const kExitStatusHelp =
     "Exit status: 0 success; 1 failure (a file could not be read or written, the image is too\n"
-    "large, the render failed); 2 usage error (bad option, unknown preset or field, value out\n"
-    "of range, unknown output format); 128 + N interrupted by signal N (130 for Ctrl-C).";
+    "large, the render failed, the settings store cannot be used or written, a user preset is\n"
+    "damaged); 2 usage error (bad option, unknown preset or field, value out of range, a name\n"
+    "no preset can have, unknown output format); 128 + N interrupted by signal N (130 for Ctrl-C).";
 
 const char* const kPresetLookupHelp =
     "A preset NAME is a user preset of exactly that name, else a built-in preset by its name or\n"
     "resource name in any case (\"neon light\", NEON_LIGHT), else a user preset by its name in\n"
-    "any case. A user preset may be named as 'lumendrift presets' lists it (\">Mine\", \"#Mine\").";
+    "any case. A user preset may be named as 'lumendrift presets' lists it (\">Mine\", \"#Mine\",\n"
+    "or the quoted text of a name that ends in blanks).";
 
 const char* const kSaveHelp =
     "The name is taken as the filter's save box takes it: its first 22 characters; a final\n"
     "backtick (`) marks the preset, listed with # instead of >, and is not part of the name;\n"
     "then a leading >, # or ? and trailing blanks are dropped. Saving under an existing name\n"
     "replaces that preset (names compare in any case); \">Last Used\" replaces the last used\n"
-    "setting. Without --preset the last used setting is saved, with the --set changes on top.";
+    "setting. Without --preset the last used setting is saved, with the --set changes on top.\n"
+    "A name may not hold line breaks, tabs or other control characters, and only characters of\n"
+    "Windows-1252 (the code page the registry script of an export carries names in): a name\n"
+    "that does is refused as a usage error.";
+
+const char* const kDeleteHelp =
+    "NAME is the user preset's name as typed, or as 'lumendrift presets' lists it: the listed\n"
+    "text with its >, # or ? (which must be the one listed; it is taken off once, and only when\n"
+    "no preset is named with it), or the listed text in double quotes of a name that ends in\n"
+    "blanks or holds control characters. Trailing blanks of NAME count only when no preset is\n"
+    "named with them. Names compare in any case; a final backtick is part of the name, and no\n"
+    "name is cut. An unknown name is a usage error, and nothing is deleted.";
+
+const char* const kStoreHelp =
+    "The settings store is $LUMENDRIFT_REGISTRY, else $XDG_CONFIG_HOME/kestborn/registry.sqlite3,\n"
+    "else ~/.config/kestborn/registry.sqlite3; listing or reading it makes no file. A read-only\n"
+    "store is read, and saving, deleting and importing refuse; a damaged store is an error.";
 
 // "  saturation 0-127, preview 0-3, ..." wrapped to fit a terminal.
 std::string fieldRanges() {
@@ -46,6 +64,18 @@ std::string fieldRanges() {
     line += item;
   }
   return text + line;
+}
+
+// "lumendrift presets save": the command the parser was in, for a pointer to its help.
+std::string commandOf(const CLI::App* app) {
+  std::string command = "lumendrift";
+  for (const CLI::App* level = app; level != nullptr;) {
+    const std::vector<CLI::App*> chosen = level->get_subcommands();
+    if (chosen.empty()) break;
+    level = chosen.front();
+    command += " " + level->get_name();
+  }
+  return command;
 }
 
 std::string applyFooter() {
@@ -98,7 +128,9 @@ int run(int argc, char** argv) {
       applyCommand
           ->add_option("-p,--preset", presetChoice,
                        "User or built-in preset to start from (default: " + std::string(defaultPreset().displayName) +
-                           "; with neither --preset nor --set: the last used setting)")
+                           "; with neither --preset nor --set: the last used setting, else the first stored value, as "
+                           "the filter "
+                           "starts)")
           ->type_name("NAME");
   applyCommand->add_option("-s,--set", apply.assignments, "Change one field of the setting, e.g. radius1=80")
       ->type_name("FIELD=VALUE")
@@ -147,9 +179,12 @@ int run(int argc, char** argv) {
   std::string presetName;
   CLI::App* presetsCommand = app.add_subcommand("presets", "List, show, save, delete, export and import presets");
   presetsCommand->footer(kExitStatusHelp);
-  CLI::App* showCommand = presetsCommand->add_subcommand("show", "Show one built-in preset and its packed record");
-  showCommand->add_option("NAME", presetName, "Preset name, e.g. \"Neon Light\" or NEON_LIGHT")->required();
-  showCommand->footer(kExitStatusHelp);
+  presetsCommand->footer(std::string(kStoreHelp) + "\n\n" + kExitStatusHelp);
+  CLI::App* showCommand =
+      presetsCommand->add_subcommand("show", "Show one preset, user or built-in, with its values and packed record");
+  showCommand->add_option("NAME", presetName, "Preset name, e.g. \"Neon Light\", NEON_LIGHT or a user preset as listed")
+      ->required();
+  showCommand->footer(std::string(kPresetLookupHelp) + "\n\n" + kExitStatusHelp);
 
   SaveOptions save;
   CLI::App* saveCommand =
@@ -165,8 +200,9 @@ int run(int argc, char** argv) {
   saveCommand->footer(std::string(kSaveHelp) + "\n\n" + kPresetLookupHelp + "\n\n" + kExitStatusHelp);
 
   CLI::App* deleteCommand = presetsCommand->add_subcommand("delete", "Delete a user preset");
-  deleteCommand->add_option("NAME", presetName, "User preset name, as 'lumendrift presets' lists it")->required();
-  deleteCommand->footer(kExitStatusHelp);
+  deleteCommand->add_option("NAME", presetName, "User preset name, as typed or as 'lumendrift presets' lists it")
+      ->required();
+  deleteCommand->footer(std::string(kDeleteHelp) + "\n\n" + kExitStatusHelp);
 
   std::string scriptPath;
   CLI::App* exportCommand =
@@ -175,18 +211,26 @@ int run(int argc, char** argv) {
   exportCommand->footer(
       "The file holds every value of the settings key, the user presets and \"Last Used\", in\n"
       "the very bytes the filter's own export writes; the Windows registry editor imports it,\n"
-      "and so does 'lumendrift presets import'. FILE appears only when it is complete.\n\n" +
+      "and so does 'lumendrift presets import'. Names are written in Windows-1252, the code page\n"
+      "the registry editor reads a REGEDIT4 file in on Western systems (the store keeps them in\n"
+      "UTF-8). FILE appears only when it is complete; a read-only FILE is not replaced.\n\n" +
       std::string(kExitStatusHelp));
   CLI::App* importCommand = presetsCommand->add_subcommand(
       "import", "Store the presets of a registry script: all of them, or none on a fault");
   importCommand->add_option("FILE", scriptPath, "Registry script, from an export or the registry editor")->required();
   importCommand->footer(
       "Reads what an export writes and the registry editor's export of the key\n"
-      "HKEY_CURRENT_USER\\Software\\Kestborn\\Lumendrift (REGEDIT4 or version 5.00, as UTF-8 or\n"
-      "ANSI text). Every value must be a valid preset and replaces a stored one of its name. A\n"
-      "fault anywhere refuses the whole file, naming the line, and nothing is stored.\n\n" +
+      "HKEY_CURRENT_USER\\Software\\Kestborn\\Lumendrift (REGEDIT4 or version 5.00). The text is\n"
+      "Windows-1252, or UTF-8 when it starts with a byte-order mark or is UTF-8 throughout with\n"
+      "names Windows-1252 can hold; names are stored in UTF-8. Every value must be a valid preset\n"
+      "under a name a preset can have, and replaces a stored one of its name. A fault anywhere\n"
+      "refuses the whole file, naming the line, and nothing is stored.\n\n" +
       std::string(kExitStatusHelp));
 
+  // The parser's own mistakes are reported as every other message is: one line, prefixed.
+  app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+    return "lumendrift: " + std::string(error.what()) + " (see '" + commandOf(failed) + " --help')\n";
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -1,10 +1,13 @@
 #include "preset_store_commands.h"
 
 #include "exit_status.h"
+#include "listed_name.h"
 #include "preset_choice.h"
 #include "presets/builtin_presets.h"
+#include "presets/preset_name.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
+#include "store_condition.h"
 #include "stored_presets.h"
 #include "user_preset_name.h"
 
@@ -30,11 +33,25 @@ void setMarker(PresetBlob& record, bool marked) {
   last = marked ? uint8_t(last | mask) : uint8_t(last & ~mask);
 }
 
+// The name as typed, or as "lumendrift presets" lists it (presetToDelete, and the quoted text
+// of a listed name); never a value of another name.
+std::optional<std::string> nameToDelete(const std::string& typed) {
+  if (std::optional<std::string> found = presetToDelete(kSettingsKeyPath, typed, kPresetLength)) return found;
+  const std::optional<std::string> listed = unquotedListing(typed);
+  if (!listed) return std::nullopt;
+  const std::string name = listed->substr(1);
+  if (storedPresetPrefix(kSettingsKeyPath, name, kPresetLength) != listed->front()) return std::nullopt;
+  return name;
+}
+
 }  // namespace
 
 int savePreset(const SaveOptions& options, std::FILE* out) {
   const UserPresetName name = userPresetName(options.name);
+  if (std::optional<std::string> problem = presetNameProblem(name.name))
+    return failWith(kExitUsage, "cannot save under '" + visiblePresetName(options.name) + "': the name " + *problem);
   if (name.name.empty()) return failWith(kExitUsage, "'" + options.name + "' leaves no name to save the preset under");
+  if (std::optional<int> refused = refuseUnwritableStore("nothing saved")) return *refused;
   int exitCode = kExitSuccess;
   const std::optional<PresetBlob> base = baseRecord(options, exitCode);
   if (!base) return exitCode;
@@ -44,18 +61,23 @@ int savePreset(const SaveOptions& options, std::FILE* out) {
   setMarker(*record, name.marked);
   sealPreset(record->data());
   if (writePresetValue(kSettingsKeyPath, name.name.c_str(), record->data(), kPresetLength) != 0)
-    return failWith(kExitFailure, "cannot write the user preset '" + name.name + "' to the settings store");
+    return storeWriteFailed("the user preset '" + name.name + "' is not saved");
   if (name.cut) warn("the name is cut to its first " + std::to_string(kTypedNameLength) + " characters");
-  std::fprintf(out, "saved the user preset %s%s\n", name.marked ? "#" : ">", name.name.c_str());
+  std::fprintf(out, "saved the user preset %s\n", listedText(name.marked ? '#' : '>', name.name).c_str());
   return kExitSuccess;
 }
 
 int deletePreset(const std::string& typed, std::FILE* out) {
-  std::string name = userPresetName(typed).name;
-  if (name.empty() || name.size() >= kPresetLength ||
-      presetValueAccess(kSettingsKeyPath, name.data(), nullptr, kPresetValueDelete, kPresetLength) != 0)
-    return failWith(kExitFailure, "Unable to locate User Preset '" + typed + "' (see 'lumendrift presets')");
-  std::fprintf(out, "deleted the user preset %s\n", name.c_str());
+  if (typed.empty())
+    return failWith(kExitUsage, "no name given: name the user preset as 'lumendrift presets' lists it");
+  if (std::optional<int> refused = refuseUnwritableStore("nothing deleted")) return *refused;
+  std::optional<std::string> name = nameToDelete(typed);
+  if (!name)
+    return failWith(kExitUsage, "Unable to locate User Preset '" + visiblePresetName(typed) +
+                                    "' (see 'lumendrift presets' for the names)");
+  if (presetValueAccess(kSettingsKeyPath, name->data(), nullptr, kPresetValueDelete, kPresetLength) != 0)
+    return storeWriteFailed("nothing deleted");
+  std::fprintf(out, "deleted the user preset %s\n", visiblePresetName(*name).c_str());
   return kExitSuccess;
 }
 

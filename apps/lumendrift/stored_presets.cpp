@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/registry_codes.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
 
@@ -42,25 +43,40 @@ void restore(const std::vector<Previous>& previous) {
 
 StoredPreset readStoredPreset(const std::string& name) {
   StoredPreset preset;
-  if (name.size() >= kPresetLength) return preset;
-  std::array<char, kPresetLength> buffer{};
-  name.copy(buffer.data(), name.size());
-  if (presetValueAccess(kSettingsKeyPath, buffer.data(), preset.record.data(), kPresetValueNamed, kPresetLength) != 0)
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.resize(std::max(buffer.size() + 1, kPresetLength), '\0');
+  const int32_t status =
+      presetValueAccess(kSettingsKeyPath, buffer.data(), preset.record.data(), kPresetValueNamed, kPresetLength);
+  if (status == ERROR_FILE_NOT_FOUND) return preset;
+  if (status != ERROR_SUCCESS) {
+    preset.record = PresetBlob{};
+    preset.state = StoredPresetState::invalid;
     return preset;
+  }
   const bool valid = presetIntact(preset.record.data()) && acceptPreset(kProductTag, preset.record.data());
   preset.state = valid ? StoredPresetState::valid : StoredPresetState::invalid;
   return preset;
 }
 
-std::vector<ExportedValue> storedValues() {
+bool validStoredRecord(const std::vector<uint8_t>& data) {
+  PresetBlob record;
+  std::copy_n(data.begin(), std::min(data.size(), record.bytes.size()), record.bytes.begin());
+  return presetIntact(record.data()) && acceptPreset(kProductTag, record.data());
+}
+
+std::vector<ExportedValue> storedValues(int32_t* end) {
   std::vector<ExportedValue> values;
+  int32_t status = ERROR_NO_MORE_ITEMS;
   for (int32_t n = 1; n <= kMaxStoredValues; ++n) {
     // A fresh buffer for every value: a short value must not carry bytes of the one before.
     std::array<char, kPresetLength> name{};
     std::vector<uint8_t> data(kPresetLength, 0);
-    if (presetValueAccess(kSettingsKeyPath, name.data(), data.data(), n, kPresetLength) != 0) break;
+    status = presetValueAccess(kSettingsKeyPath, name.data(), data.data(), n, kPresetLength);
+    if (status != ERROR_SUCCESS) break;
     values.push_back(ExportedValue{name.data(), std::move(data)});
   }
+  // A key not made yet holds no values.
+  if (end != nullptr) *end = status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : status;
   return values;
 }
 

@@ -17,9 +17,9 @@ struct UserPresetName {
   bool cut = false;     // the typed name was longer than kTypedNameLength
 };
 
-// The first 22 characters; a final backtick marks the preset and is dropped; then a list
-// prefix (">", "#" or "?") and trailing blanks are dropped. A backtick followed by a blank
-// stays part of the name.
+// The first 22 characters (of UTF-8 text); a final backtick marks the preset and is dropped;
+// then a list prefix (">", "#" or "?") and trailing blanks are dropped. A backtick followed by
+// a blank stays part of the name. What the name may hold is checked apart (presetNameProblem).
 UserPresetName userPresetName(std::string_view typed);
 
 }  // namespace lumendrift

@@ -14,6 +14,7 @@
 #include "image_io/image_file.h"
 #include "presets/builtin_presets.h"
 #include "presets/preset_export_file.h"
+#include "presets/preset_name.h"
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
 #include "temp_folder.h"
@@ -136,11 +137,12 @@ TEST(CliPresetSave, StartsFromTheLastUsedSettingWithTheChangesOnTop) {
   EXPECT_EQ(storedNames().size(), 3u);
 }
 
+// An unknown name is a usage error, as it is for show and apply (it was a failure, 1, before).
 TEST(CliPresetDelete, RemovesTheNamedPresetAndRefusesAnUnknownOne) {
   store("Alpha", marked(builtin("Lines")));
   store("Beta", builtin("Lines"));
   const CliRun unknown = lumendrift({"presets", "delete", "Gamma"});
-  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_NE(unknown.err.find("Unable to locate User Preset 'Gamma'"), std::string::npos) << unknown.err;
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"Alpha", "Beta"}));
   // As listed: with its prefix.
@@ -148,6 +150,163 @@ TEST(CliPresetDelete, RemovesTheNamedPresetAndRefusesAnUnknownOne) {
   ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
   EXPECT_EQ(deleted.out, "deleted the user preset Alpha\n");
   EXPECT_EQ(storedNames(), std::vector<std::string>{"Beta"});
+}
+
+// A registry script of one value, its name given as the file's bytes.
+std::string scriptFor(const std::string& fileName, const PresetBlob& record) {
+  const std::vector<ExportedValue> values{{fileName, {record.bytes.begin(), record.bytes.end()}}};
+  return presetExportText(kSettingsKeyPath, values, kPresetLength, StoredNameText::ansi);
+}
+
+// Names a user types or a script brings, through save (or import), the list, export, import
+// and delete: every listed name is deleted by the text the list shows, and no other preset
+// with it; the script carries names in Windows-1252.
+TEST(CliPresetNames, EveryListedNameGoesThroughExportImportAndDeleteByItsListing) {
+  struct Case {
+    const char* what;
+    std::string typed;                     // saved as typed; empty: brought by a script
+    std::string imported;                  // the script's bytes of the name
+    std::string stored;                    // the name in the store (UTF-8)
+    std::string listed;                    // as 'lumendrift presets' lists it
+    std::string exported;                  // the export's bytes of the name
+    std::vector<std::string> others = {};  // stored besides; a delete leaves them
+    std::string deleteAs = "";             // the text deleted by; empty: the listed one
+  };
+  const std::string thirty = "An Imported Name Of Thirty Chs";
+  const Case cases[] = {
+      {"plain", "Plain", "", "Plain", ">Plain", "Plain"},
+      {"a final backtick marks", "tick`", "", "tick", "#tick", "tick"},
+      {"a backtick before a blank stays", "tick` ", "", "tick`", ">tick`", "tick`", {"tick"}},
+      {"23 characters are cut to 22", "ABCDEFGHIJKLMNOPQRSTUVW", "", "ABCDEFGHIJKLMNOPQRSTUV",
+       ">ABCDEFGHIJKLMNOPQRSTUV", "ABCDEFGHIJKLMNOPQRSTUV"},
+      {"trailing blanks are dropped", "Trail   ", "", "Trail", ">Trail", "Trail"},
+      {"a leading list prefix is dropped", "#Listed", "", "Listed", ">Listed", "Listed"},
+      {"a name beginning with >", "", ">x", ">x", ">>x", ">x", {"x"}},
+      {"a name beginning with > deleted as typed", "", ">x", ">x", ">>x", ">x", {"x"}, ">x"},
+      {"an imported name of 30 characters", "", thirty, thirty, ">" + thirty, thirty},
+      {"an imported name with trailing blanks", "", "blank  ", "blank  ", "\">blank  \"", "blank  ", {"blank"}},
+      {"a name outside ASCII", "Caf\xC3\xA9", "", "Caf\xC3\xA9", ">Caf\xC3\xA9", "Caf\xE9"},
+      {"an imported name in Windows-1252", "", "\x80uvre \x97 caf\xE9", "\xE2\x82\xACuvre \xE2\x80\x94 caf\xC3\xA9",
+       ">\xE2\x82\xACuvre \xE2\x80\x94 caf\xC3\xA9", "\x80uvre \x97 caf\xE9"},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::FreshRegistry::renew();
+    for (const std::string& other : c.others) store(other, builtin("Shaggy"));
+    if (!c.typed.empty()) {
+      const CliRun saved = lumendrift({"presets", "save", c.typed, "--preset", "Lines"});
+      ASSERT_EQ(saved.exitCode, 0) << saved.err;
+      EXPECT_EQ(saved.out, "saved the user preset " + c.listed + "\n");
+    } else {
+      writeText(folder / "name.reg", scriptFor(c.imported, builtin("Lines")));
+      const CliRun imported = lumendrift({"presets", "import", folder / "name.reg"});
+      ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    }
+    std::vector<std::string> names = c.others;
+    names.push_back(c.stored);
+    EXPECT_EQ(storedNames(), names);
+    const CliRun listed = lumendrift({"presets"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\n" + c.listed + " "), std::string::npos) << listed.out;
+
+    const CliRun exported = lumendrift({"presets", "export", folder / "all.reg"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_NE(readText(folder / "all.reg").find("\r\n\"" + c.exported + "\"=hex:"), std::string::npos);
+    const std::vector<ExportedValue> before = storedValues();
+    testing::FreshRegistry::renew();
+    const CliRun imported = lumendrift({"presets", "import", folder / "all.reg"});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(storedValues(), before);
+
+    const std::string deleteAs = c.deleteAs.empty() ? c.listed : c.deleteAs;
+    const CliRun deleted = lumendrift({"presets", "delete", deleteAs});
+    ASSERT_EQ(deleted.exitCode, 0) << deleteAs << ": " << deleted.err;
+    EXPECT_EQ(storedNames(), c.others);
+  }
+}
+
+// What no preset's name may hold is refused when saving (a usage error) and importing (the
+// file is refused), and nothing is stored.
+TEST(CliPresetNames, ControlCharactersAndCharactersWindows1252HasNotAreRefused) {
+  struct Case {
+    std::string name;
+    const char* message;
+  };
+  TempFolder folder;
+  const PresetBlob lines = builtin("Lines");
+  for (const Case& c :
+       {Case{"tab\there", "holds a tab"}, Case{"line\nbreak", "holds a line break"},
+        Case{"bell\x07", "holds the control character 0x07"}, Case{"delete\x7F", "holds the control character 0x7F"},
+        Case{"\xE6\x97\xA5\xE6\x9C\xAC", "a character Windows-1252 has not"}, Case{"half \xC3", "is not UTF-8 text"}}) {
+    SCOPED_TRACE(c.message);
+    const CliRun saved = lumendrift({"presets", "save", c.name, "--preset", "Lines"});
+    EXPECT_EQ(saved.exitCode, 2);
+    EXPECT_NE(saved.err.find(c.message), std::string::npos) << saved.err;
+    EXPECT_EQ(std::count(saved.err.begin(), saved.err.end(), '\n'), 1) << saved.err;
+    EXPECT_TRUE(storedNames().empty());
+  }
+  // A script's control character, in Windows-1252 or UTF-8 alike.
+  writeText(folder / "tab.reg", scriptFor("tab\there", lines));
+  const CliRun imported = lumendrift({"presets", "import", folder / "tab.reg"});
+  EXPECT_EQ(imported.exitCode, 1);
+  EXPECT_NE(imported.err.find(", line 6: the name 'tab\\there' holds a tab"), std::string::npos) << imported.err;
+  EXPECT_TRUE(storedNames().empty());
+}
+
+// Values an earlier version stored, which a name check no longer lets in: listed visibly, in
+// quotes, and deleted by that text; one the script cannot carry stops the export, naming it.
+TEST(CliPresetNames, OddNamesStoredEarlierAreListedVisiblyAndCanBeDeleted) {
+  TempFolder folder;
+  store("old\ttab", builtin("Lines"));
+  store("\xE6\x97\xA5 day", builtin("Lines"));
+  const CliRun listed = lumendrift({"presets"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_NE(listed.out.find("\n\">old\\ttab\" "), std::string::npos) << listed.out;
+  const CliRun exported = lumendrift({"presets", "export", folder / "all.reg"});
+  EXPECT_EQ(exported.exitCode, 1);
+  EXPECT_NE(exported.err.find("the user preset '\xE6\x97\xA5 day' has a name the registry script cannot carry"),
+            std::string::npos)
+      << exported.err;
+  EXPECT_FALSE(std::filesystem::exists(folder / "all.reg"));
+  EXPECT_EQ(lumendrift({"presets", "delete", "\">old\\ttab\""}).exitCode, 0);
+  EXPECT_EQ(lumendrift({"presets", "delete", "\xE6\x97\xA5 day"}).exitCode, 0);
+  EXPECT_TRUE(storedNames().empty());
+}
+
+// Delete takes the name as typed, or as listed with the prefix the list shows for it; a text
+// that names no preset (another prefix, a name the list does not show) deletes nothing.
+TEST(CliPresetDelete, FindsNoPresetButTheOneNamed) {
+  store("x", builtin("Lines"));
+  store("Marked", marked(builtin("Lines")));
+  for (const char* typed : {"#x", "?x", ">Marked", "x`", "\"x\"", "\"#x\""}) {
+    const CliRun run = lumendrift({"presets", "delete", typed});
+    EXPECT_EQ(run.exitCode, 2) << typed << ": " << run.err;
+    EXPECT_NE(run.err.find("Unable to locate User Preset"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"x", "Marked"}));
+  EXPECT_EQ(lumendrift({"presets", "delete", "#Marked"}).exitCode, 0);
+  EXPECT_EQ(lumendrift({"presets", "delete", "X  "}).exitCode, 0);  // names compare in any case, blanks last
+  EXPECT_TRUE(storedNames().empty());
+  const CliRun help = lumendrift({"presets", "delete", "--help"});
+  EXPECT_NE(help.out.find("as 'lumendrift presets' lists it"), std::string::npos) << help.out;
+}
+
+// A read-only export file is refused, not replaced by the rename of a new one.
+TEST(CliPresetFiles, AReadOnlyExportFileIsNotReplaced) {
+  TempFolder folder;
+  store("Alpha", builtin("Lines"));
+  writeText(folder / "kept.reg", "keep me");
+  std::filesystem::permissions(folder / "kept.reg", std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
+  const CliRun run = lumendrift({"presets", "export", folder / "kept.reg"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("lumendrift: '" + folder / "kept.reg" + "': is read-only, so it is not replaced"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(readText(folder / "kept.reg"), "keep me");
+  EXPECT_EQ(folder.names(), std::set<std::string>{"kept.reg"});
 }
 
 // The export is the plug-in's file to the byte; imported into an empty store it gives back
@@ -251,6 +410,117 @@ TEST(CliPresetApply, TakesAUserPresetFromTheStoreBeforeABuiltInOne) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("the user preset 'Damaged' is damaged"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(folder / "damaged.png"));
+}
+
+// A run with neither --preset nor --set starts as the settings store's rules say: "Last Used",
+// else the first stored value, else the first built-in preset. A damaged value on the way is a
+// warning in the program's words, naming it, and the run succeeds with the rules' fallback (the
+// user asked for no particular setting); the plug-in's message box is never shown. The setting
+// the run used becomes "Last Used".
+TEST(CliPresetApply, WithoutAChoiceDamagedValuesAreNamedAndTheRulesFallbackIsUsed) {
+  TempFolder folder;
+  ASSERT_TRUE(writeInputPicture(folder));
+  PresetBlob damaged = builtin("Lines");
+  damaged.bytes[30] ^= 1;
+  const PresetBlob mine = withField(builtin("Sketch 01"), radius1, 40);
+  struct Value {
+    std::string name;
+    PresetBlob record;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Value> stored;  // in the store's order
+    PresetBlob started;
+    const char* warning;  // "" for none
+  };
+  const PresetBlob crayon = builtinPresetBlob(defaultPreset());
+  const Case cases[] = {
+      {"a valid Last Used", {{"Mine", mine}, {kLastUsedValue, builtin("Shaggy")}}, builtin("Shaggy"), ""},
+      {"no Last Used: the first value", {{"Mine", mine}}, mine, ""},
+      {"a damaged Last Used: the first value",
+       {{"Mine", mine}, {kLastUsedValue, damaged}},
+       mine,
+       "the last used setting is damaged (its checksum or tag is wrong); starting from the first stored value, "
+       "'Mine', as the filter does"},
+      {"a damaged Last Used that comes first",
+       {{kLastUsedValue, damaged}, {"Mine", mine}},
+       crayon,
+       "the last used setting is damaged (its checksum or tag is wrong); starting from the built-in preset Crayon "
+       "Soft, as the filter does"},
+      {"a damaged Last Used after a damaged first value",
+       {{"Gamma", damaged}, {kLastUsedValue, damaged}},
+       crayon,
+       "the last used setting is damaged (its checksum or tag is wrong), and so is the first stored value, 'Gamma'; "
+       "starting from the built-in preset Crayon Soft"},
+      {"no Last Used and a damaged first value",
+       {{"Gamma", damaged}, {"Mine", mine}},
+       crayon,
+       "there is no last used setting, and the first stored value, 'Gamma', is damaged (its checksum or tag is "
+       "wrong); starting from the built-in preset Crayon Soft"},
+      {"nothing stored", {}, crayon, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::FreshRegistry::renew();
+    const std::vector<uint8_t> expected = appliedPixels(folder, {"--preset", "Sketch 01", "--set", "radius1=40"});
+    testing::FreshRegistry::renew();
+    const std::vector<uint8_t> wanted =
+        c.started == mine ? expected
+                          : appliedPixels(folder, {"--preset", c.started == crayon ? "Crayon Soft" : "Shaggy"});
+    testing::FreshRegistry::renew();
+    for (const Value& value : c.stored) store(value.name, value.record);
+    const CliRun run = lumendrift({"apply", folder / "in.png", folder / "out.png", "--quiet"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    if (*c.warning == '\0') {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.err.rfind("lumendrift: warning: ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(run.err.find("Not Valid Preset"), std::string::npos) << run.err;
+    ImageResult<Image> image = readImageFile(folder / "out.png");
+    ASSERT_TRUE(image.ok());
+    EXPECT_TRUE(std::vector<uint8_t>(image.value().pixels.begin(), image.value().pixels.end()) == wanted);
+    EXPECT_EQ(storedRecord(kLastUsedValue), c.started);
+  }
+}
+
+// A damaged user preset the user names is a failure: no setting they asked for is rendered.
+TEST(CliPresetApply, ANamedDamagedPresetIsAFailureAndShowShowsItsRecord) {
+  TempFolder folder;
+  ASSERT_TRUE(writeInputPicture(folder));
+  PresetBlob damaged = builtin("Lines");
+  damaged.bytes[30] ^= 1;
+  store("Broken", damaged);
+  for (const char* name : {"Broken", "?Broken", "broken"}) {
+    const CliRun run = lumendrift({"apply", folder / "in.png", folder / "out.png", "--preset", name});
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_NE(run.err.find("lumendrift: the user preset 'Broken' is damaged"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+  }
+  const CliRun shown = lumendrift({"presets", "show", "Broken"});
+  EXPECT_EQ(shown.exitCode, 1);
+  EXPECT_NE(shown.out.find("stored:   a damaged value, listed as ?Broken\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("  0010 "), std::string::npos) << shown.out;
+  EXPECT_NE(shown.err.find("the user preset 'Broken' is damaged"), std::string::npos) << shown.err;
+}
+
+// "presets show" shows a user preset as apply finds it: before a built-in one of that name.
+TEST(CliPresetShow, ShowsAUserPresetWithItsListingValuesAndRecord) {
+  const PresetBlob mine = marked(withField(builtin("Sketch 01"), radius1, 40));
+  store("Lines", mine);
+  const CliRun run = lumendrift({"presets", "show", "Lines"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("name:     Lines\nstored:   a marked user preset, listed as #Lines\n\n", 0), 0u) << run.out;
+  const size_t radius = run.out.find("\nradius1 ");
+  ASSERT_NE(radius, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(run.out.find('=', radius), 5), "= 40\n");
+  char firstBytes[16];
+  std::snprintf(firstBytes, sizeof firstBytes, "  0000  %02X %02X", mine.bytes[0], mine.bytes[1]);
+  EXPECT_NE(run.out.find(firstBytes), std::string::npos) << run.out;
+  // The built-in preset is still reached by another spelling.
+  EXPECT_NE(lumendrift({"presets", "show", "LINES"}).out.find("resource: LINES\n"), std::string::npos);
 }
 
 // Runs started together share one store: each waits for the others' writes, none fails, and

@@ -253,6 +253,10 @@ TEST_F(CliFiles, FailuresSayWhatIsWrongInOneLineAndLeaveNoFile) {
        1,
        "'{d}/half.png': the PNG file is truncated"},
       {"unknown preset to show", {"presets", "show", "nope"}, 2, "unknown preset 'nope'"},
+      // An unknown name is a usage error wherever a preset is named.
+      {"unknown preset to delete", {"presets", "delete", "nope"}, 2, "Unable to locate User Preset 'nope'"},
+      {"unknown preset to save", {"presets", "save", "X", "--preset", "nope"}, 2, "unknown preset 'nope'"},
+      {"a name with a tab", {"presets", "save", "a\tb", "--preset", "Lines"}, 2, "'a\\tb': the name holds a tab"},
   };
   std::filesystem::create_directory(folder.path() / "sub.png");
   inputs.insert("sub.png");
@@ -294,7 +298,8 @@ TEST_F(CliFiles, HostileHeadersAreRefusedWithOneClearLine) {
   }
 }
 
-// Mistakes the argument parser finds itself: its own message, and the usage exit code.
+// Mistakes the argument parser finds itself: its own message as one line prefixed as every
+// other message is, with a pointer to the help, and the usage exit code.
 TEST_F(CliFiles, ArgumentErrorsAreUsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -309,7 +314,9 @@ TEST_F(CliFiles, ArgumentErrorsAreUsageErrors) {
   for (const std::vector<std::string>& arguments : cases) {
     const CliRun run = lumendrift(expand(arguments));
     EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(arguments) << ": " << run.err;
-    EXPECT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.rfind("lumendrift: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(" --help')\n"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(folder.names(), inputs);
   }
 }
