@@ -274,6 +274,27 @@ TEST(CliPresetNames, OddNamesStoredEarlierAreListedVisiblyAndCanBeDeleted) {
   EXPECT_TRUE(storedNames().empty());
 }
 
+// A value the filter's list cannot read (a name of 64 bytes, which another program may store)
+// ends the list and the export there, as it ends the filter's; a warning says so.
+TEST(CliPresetNames, AValueTheListCannotReadEndsItWithAWarning) {
+  TempFolder folder;
+  store("Before", builtin("Lines"));
+  store(std::string(64, 'n'), builtin("Lines"));
+  store("After", builtin("Lines"));
+  const CliRun listed = lumendrift({"presets"});
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_NE(listed.out.find("\n>Before "), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("After"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.err.find("lumendrift: warning: value 2 of the settings store '" + testing::FreshRegistry::path() +
+                            "' and the ones after it are not read"),
+            std::string::npos)
+      << listed.err;
+  const CliRun exported = lumendrift({"presets", "export", folder / "all.reg"});
+  EXPECT_EQ(exported.exitCode, 0);
+  EXPECT_EQ(exported.out, "exported 1 preset to " + folder / "all.reg" + "\n");
+  EXPECT_NE(exported.err.find("are not exported"), std::string::npos) << exported.err;
+}
+
 // Delete takes the name as typed, or as listed with the prefix the list shows for it; a text
 // that names no preset (another prefix, a name the list does not show) deletes nothing.
 TEST(CliPresetDelete, FindsNoPresetButTheOneNamed) {
