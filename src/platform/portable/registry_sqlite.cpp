@@ -130,7 +130,7 @@ class Database {
  public:
   ~Database() {
     close();
-    sqlite3_close(standIn_);
+    sqlite3_close_v2(standIn_);
   }
 
   // `create`: make a missing file now rather than at the first write.
@@ -167,7 +167,7 @@ class Database {
   void close() {
     for (PlatformRegistryKey* key : openKeys_) delete key;
     openKeys_.clear();
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);
     db_ = nullptr;
     state_ = State::absent;
     schemaReady_ = false;
@@ -306,7 +306,7 @@ class Database {
   }
 
   bool openFile(int flags) {
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);
     db_ = nullptr;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
       return fail(nullptr,
@@ -388,7 +388,7 @@ class Database {
     const bool ok =
         sqlite3_open_v2(path_.c_str(), &made, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     const int error = errno;
-    sqlite3_close(made);
+    sqlite3_close_v2(made);
     if (!ok) {
       makeError_ = error;
       makeProblem_ = "it cannot be made (" + std::string(std::strerror(error)) + ")";
@@ -405,17 +405,18 @@ class Database {
     if (standIn_ == nullptr) {
       if (sqlite3_open_v2(":memory:", &standIn_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
           sqlite3_exec(standIn_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(standIn_);
+        sqlite3_close_v2(standIn_);
         standIn_ = nullptr;
       }
     }
     return standIn_;
   }
 
+  // The connection closes once the statements still open on it (a caller's) are done.
   bool fail(std::string* problem, const std::string& why) {
     problem_ = why;
     if (problem != nullptr) *problem = path_ + ": " + why;
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);
     db_ = nullptr;
     state_ = State::failed;
     return false;
