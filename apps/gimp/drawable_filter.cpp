@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "apps/lumendrift/edit_dialog_step.h"
 #include "apps/lumendrift/plugin_host.h"
 #include "effect/pass_table.h"
 #include "effect/render_driver.h"
@@ -85,18 +86,24 @@ void readSelection(gint32 image, gint32 drawable, int32_t width, int32_t height,
   gegl_buffer_get(selection.get(), &area, 1.0, babl_format("Y u8"), mask.data(), width, GEGL_ABYSS_NONE);
 }
 
-}  // namespace
-
-CallOutcome filterDrawable(gint32 image, gint32 drawable, const PresetBlob* scripted) {
+CallOutcome filterDrawableWith(gint32 image, gint32 drawable, const PresetBlob* scripted, bool withDialog) {
   if (const std::string problem = unsuitable(image, drawable); !problem.empty())
     return failure(GIMP_PDB_CALLING_ERROR, problem);
   // The part of the drawable the selection reaches; none: there is nothing to change.
   gint left = 0, top = 0, changedWidth = 0, changedHeight = 0;
   if (!gimp_drawable_mask_intersect(drawable, &left, &top, &changedWidth, &changedHeight)) return {};
 
-  PluginModule module(pluginPath(LUMENDRIFT_PLUGIN_FROM_GIMP_PLUGIN));
+  const std::string libraryPath = pluginPath(LUMENDRIFT_PLUGIN_FROM_GIMP_PLUGIN);
+  PluginModule module(libraryPath);
   if (module.entry() == nullptr)
     return failure(GIMP_PDB_EXECUTION_ERROR, "cannot load the filter's library: " + module.error());
+  if (withDialog) {
+    // The dialog's window goes to the display GIMP runs on.
+    if (const gchar* display = gimp_display_name(); display != nullptr && *display != '\0')
+      g_setenv("DISPLAY", display, TRUE);
+    std::string error;
+    if (!openPluginWindows(libraryPath, nullptr, error)) return failure(GIMP_PDB_EXECUTION_ERROR, error);
+  }
 
   const int32_t width = gimp_drawable_width(drawable), height = gimp_drawable_height(drawable);
   const bool alpha = gimp_drawable_has_alpha(drawable);
@@ -131,8 +138,10 @@ CallOutcome filterDrawable(gint32 image, gint32 drawable, const PresetBlob* scri
   int16_t code = noErr;
   {
     GimpProgress progress(height);
-    code = runPluginStep(module.entry(), step, scripted != nullptr ? scripted->data() : nullptr, progress);
+    code = withDialog ? runDialogStep(module.entry(), step, progress)
+                      : runPluginStep(module.entry(), step, scripted != nullptr ? scripted->data() : nullptr, progress);
   }
+  if (code == userCanceledErr) return {GIMP_PDB_CANCEL, {}};
   if (code == memFullErr)
     return failure(GIMP_PDB_EXECUTION_ERROR, "not enough memory to filter " + sizeText(width, height));
   if (code != noErr) return failure(GIMP_PDB_EXECUTION_ERROR, "the filter failed (code " + std::to_string(code) + ")");
@@ -161,6 +170,16 @@ CallOutcome filterDrawable(gint32 image, gint32 drawable, const PresetBlob* scri
   if (!merged) return failure(GIMP_PDB_EXECUTION_ERROR, "GIMP did not take the result: " + mergeError);
   gimp_drawable_update(drawable, left, top, changedWidth, changedHeight);
   return {};
+}
+
+}  // namespace
+
+CallOutcome filterDrawable(gint32 image, gint32 drawable, const PresetBlob* scripted) {
+  return filterDrawableWith(image, drawable, scripted, false);
+}
+
+CallOutcome filterDrawableInDialog(gint32 image, gint32 drawable) {
+  return filterDrawableWith(image, drawable, nullptr, true);
 }
 
 }  // namespace lumendrift::gimp

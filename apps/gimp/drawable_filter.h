@@ -25,4 +25,9 @@ struct CallOutcome {
 // failure nothing of the image is changed and the module keeps its last used setting.
 CallOutcome filterDrawable(gint32 image, gint32 drawable, const PresetBlob* scripted);
 
+// The same with the filter's dialog in a window on GIMP's display, opening on the last used
+// setting: applying it renders the setting shown; cancelling returns GIMP_PDB_CANCEL with
+// nothing changed.
+CallOutcome filterDrawableInDialog(gint32 image, gint32 drawable);
+
 }  // namespace lumendrift::gimp

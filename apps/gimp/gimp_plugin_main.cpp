@@ -45,12 +45,7 @@ void query() {
 // The filter dialog belongs here: it needs a window on Linux, which this build does not have.
 // Once it has one, the dialog's step runs the module with its dialog wanted, over the picture
 // that filterDrawable hands over, and the result goes back the same way.
-CallOutcome runInteractive(gint32, gint32) {
-  return {GIMP_PDB_EXECUTION_ERROR,
-          "the filter dialog needs a window on Linux, which this build of Lumendrift does not have yet; call "
-          "plug-in-lumendrift with RUN-NONINTERACTIVE and a preset name (\"\" for the last used setting), "
-          "for example from Filters > Script-Fu > Console, and Filters > Repeat afterwards"};
-}
+CallOutcome runInteractive(gint32 image, gint32 drawable) { return filterDrawableInDialog(image, drawable); }
 
 CallOutcome runNamed(gint32 image, gint32 drawable, const char* name) {
   if (name == nullptr || *name == '\0') return filterDrawable(image, drawable, nullptr);

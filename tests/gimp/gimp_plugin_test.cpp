@@ -187,7 +187,8 @@ TEST_F(GimpPluginTest, AFailedCallChangesNothingAndTheNextOneWorks) {
   const Case cases[] = {
       {"RUN-NONINTERACTIVE", "No Such Preset",
        "plug-in-lumendrift failed on invalid input arguments: unknown preset 'No Such Preset'"},
-      {"RUN-INTERACTIVE", "", "plug-in-lumendrift failed: the filter dialog needs a window on Linux"},
+      // The dialog's window needs a display, which a batch GIMP without one does not have.
+      {"RUN-INTERACTIVE", "", "plug-in-lumendrift failed: no display to show the dialog on"},
   };
   const std::string in = file("in.png");
   writePicture(in, false);
