@@ -37,8 +37,10 @@ constexpr int kMostEventsAtOnce = 256;
 constexpr char kListClass[] = "COMBOBOX";
 constexpr char kListStyleClass[] = "lumendrift-list";
 
-// The lists as small as the dialog's face leaves room for: the platform's are a line of text high.
+// The lists as small as the dialog's face leaves room for (the platform's are a line of text
+// high), dropping down below their field as the platform's do.
 constexpr char kListStyle[] =
+    ".lumendrift-list { -GtkComboBox-appears-as-list: true; }\n"
     ".lumendrift-list, .lumendrift-list * { font-size: 8.5pt; }\n"
     ".lumendrift-list button, .lumendrift-list entry, .lumendrift-list box.linked > button {\n"
     "  min-height: 0; padding-top: 1px; padding-bottom: 1px; }\n"
@@ -542,14 +544,10 @@ lumendriftCreateWindowDisplay(int version, lumendrift::platform::portable::Displ
     copyError("the windowed backend does not belong to this plug-in library", error, capacity);
     return nullptr;
   }
-  std::string problem;
-  if (!probeDisplay(problem)) {
-    copyError(problem, error, capacity);
-    return nullptr;
-  }
   if (g_get_prgname() == nullptr) g_set_prgname("lumendrift");
-  if (!gtk_init_check(nullptr, nullptr)) {
-    copyError("cannot open the display", error, capacity);
+  std::string problem;
+  if (!openDisplay(problem)) {
+    copyError(problem, error, capacity);
     return nullptr;
   }
   static GtkWindowDisplay display(*client, cancelRequested);
