@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture_files.h"
@@ -112,6 +117,25 @@ class GimpPluginTest : public ::testing::Test {
   TempFolder folder;
   GimpSession gimp{folder, LUMENDRIFT_GIMP_BUILD_PLUGINS};
 };
+
+// What a user does in the dialog's window: waits for it (at most half a minute), gives it the
+// focus and presses `key` with the pointer over it. False when no window came up.
+bool pressInTheDialog(const std::string& key) {
+  for (int tries = 0; tries < 600; ++tries) {
+    std::array<char, 64> line{};
+    FILE* search = popen("xdotool search --onlyvisible --name Lumendrift 2>/dev/null", "r");
+    const bool found = search != nullptr && std::fgets(line.data(), line.size(), search) != nullptr;
+    if (search != nullptr) pclose(search);
+    if (found) {
+      const std::string window = std::to_string(std::strtoul(line.data(), nullptr, 10));
+      return std::system(("xdotool windowfocus --sync " + window + " mousemove --window " + window + " 450 620 key " +
+                          key + " >/dev/null")
+                             .c_str()) == 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
 
 // The procedure's menu entry, image types and arguments (the numbers are GIMP's argument types:
 // INT32, IMAGE, DRAWABLE, STRING).
@@ -284,6 +308,33 @@ TEST_F(GimpPluginTest, TheInstalledPlugInFindsItsModule) {
   const CliRun orphan = installedGimp.run({calls(in, file("orphan"), {call("RUN-NONINTERACTIVE", "Neon Light")})});
   EXPECT_NE(orphan.err.find("cannot load the filter's library"), std::string::npos) << orphan.err;
   EXPECT_TRUE(samePicture(in, file("orphan-1.png")));
+}
+
+// The interactive mode, as the menu entry calls it: the filter dialog in a window over the
+// layer, on the last used setting. Enter applies what it shows, Escape changes nothing. Runs on
+// a virtual display (the test gimp_dialog_window); without one there is nothing to show.
+TEST_F(GimpPluginTest, TheDialogOpensOnTheLayerEnterAppliesAndEscapeCancels) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display: the test gimp_dialog_window runs it on Xvfb";
+  const std::string in = file("in.png");
+  writePicture(in, false);
+  apply(in, file("cli-lines.png"), {"--preset", "Lines"});  // the last used setting from now on
+  struct Case {
+    const char* key;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"Return", file("cli-lines.png")}, Case{"Escape", in}}) {
+    SCOPED_TRACE(c.key);
+    std::atomic<bool> pressed{false};
+    std::thread user([&] { pressed = pressInTheDialog(c.key); });
+    const std::string out = file(std::string("gimp-") + c.key);
+    const CliRun run = gimp.run({calls(in, out, {call("RUN-INTERACTIVE", "")})});
+    user.join();
+    EXPECT_TRUE(pressed) << "no dialog window came up: " << run.err;
+    EXPECT_TRUE(samePicture(c.expected, out + "-1.png")) << run.err;
+  }
+  // Cancelled: "Last Used" is still what the command line left.
+  apply(in, file("cli-again.png"));
+  EXPECT_TRUE(samePicture(file("cli-lines.png"), file("cli-again.png")));
 }
 
 }  // namespace
