@@ -17,7 +17,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   ""
   "This package holds the command-line host, lumendrift, which applies the"
   "filter to PNG, JPEG, TIFF and WebP files with the built-in presets or"
-  "settings of one's own, and the filter's plug-in library that it loads.")
+  "settings of one's own, or opens its dialog on a picture in a window"
+  "(lumendrift edit); the filter's plug-in library that it loads; and the"
+  "filter for GIMP 2.10 (Filters > Artistic > Lumendrift...).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # A source package (`cpack --config CPackSourceConfig.cmake`) is the tree without builds and history.
 set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/\\.git/" "^${PROJECT_SOURCE_DIR}/build/")
