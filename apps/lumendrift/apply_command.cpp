@@ -28,34 +28,12 @@
 #include "progress_bar.h"
 #include "start_setting.h"
 #include "store_condition.h"
+#include "terminal_render_host.h"
 
 namespace lumendrift {
 namespace {
 
 static_assert(kMaxFileImageSide <= kMaxImageSide, "the readers refuse what the engine cannot render");
-
-// Answers the render's abort test from Ctrl-C and turns its polls into one steady bar: the
-// render's own progress figures start over in every pass.
-class CommandLineHost final : public PluginCallbacks {
- public:
-  CommandLineHost(ProgressBar& bar, int32_t height) : bar_(bar), pollsPerPass_(height / kFinalPollRows) {}
-
-  bool abortRequested() override { return interruptRequested(); }
-
-  void reportProgress(int32_t, int32_t) override {
-    if (pollsPerPass_ == 0) return;
-    ++polls_;
-    const int32_t pass = std::min((polls_ - 1) / pollsPerPass_ + 1, kPassCount);
-    bar_.update(double(polls_) / (double(pollsPerPass_) * kPassCount),
-                "Rendering, pass " + std::string(pass < 10 ? " " : "") + std::to_string(pass) + "/" +
-                    std::to_string(kPassCount));
-  }
-
- private:
-  ProgressBar& bar_;
-  int32_t pollsPerPass_;
-  int32_t polls_ = 0;
-};
 
 // The packed record of the chosen preset with the --set changes, or a reported error.
 std::optional<PresetBlob> settingsRecord(const ApplyOptions& options, int& exitCode) {
@@ -136,7 +114,7 @@ int renderAndWrite(const ApplyOptions& options, const ApplyJob& job, PluginEntry
   step.height = image.height;
 
   ProgressBar bar(stderr, !options.quiet && isTerminal(stderr));
-  CommandLineHost renderHost(bar, image.height);
+  TerminalRenderHost renderHost(bar, image.height);
   const int16_t result = runPluginStep(entry, step, scripted ? scripted->data() : nullptr, renderHost);
   bar.clear();
   if (result == userCanceledErr || interruptRequested()) return interrupted();

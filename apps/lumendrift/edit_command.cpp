@@ -27,6 +27,7 @@
 #include "presets/preset_blob.h"
 #include "presets/settings_store.h"
 #include "progress_bar.h"
+#include "terminal_render_host.h"
 
 namespace lumendrift {
 namespace {
@@ -108,26 +109,6 @@ class LastUsedKeeper {
   bool changed_ = false;
   bool stepRan_ = false;
   bool restore_ = true;
-};
-
-// The final render's progress as one bar on the terminal, and Ctrl-C as its abort.
-class EditHost final : public PluginCallbacks {
- public:
-  EditHost(ProgressBar& bar, int32_t height) : bar_(bar), pollsPerPass_(height / kFinalPollRows) {}
-  bool abortRequested() override { return interruptRequested(); }
-  void reportProgress(int32_t, int32_t) override {
-    if (pollsPerPass_ == 0) return;
-    ++polls_;
-    const int32_t pass = std::min((polls_ - 1) / pollsPerPass_ + 1, kPassCount);
-    bar_.update(double(polls_) / (double(pollsPerPass_) * kPassCount),
-                "Rendering, pass " + std::string(pass < 10 ? " " : "") + std::to_string(pass) + "/" +
-                    std::to_string(kPassCount));
-  }
-
- private:
-  ProgressBar& bar_;
-  int32_t pollsPerPass_;
-  int32_t polls_ = 0;
 };
 
 int cancelRequested() { return interruptRequested() ? 1 : 0; }
@@ -243,7 +224,7 @@ int runEdit(EditOptions& options) {
   step.width = image.width;
   step.height = image.height;
   ProgressBar bar(stderr, !options.quiet && isTerminal(stderr));
-  EditHost host(bar, image.height);
+  TerminalRenderHost host(bar, image.height);
   lastUsed.stepRan();
   const int16_t outcome = runDialogStep(plugin.entry(), step, host);
   bar.clear();
