@@ -37,6 +37,21 @@ inline constexpr int32_t IDIGNORE = 5;
 inline constexpr int32_t IDYES = 6;
 inline constexpr int32_t IDNO = 7;
 
+// The most cautious answer to a box of this style: what a box closed without a choice answers
+// (its frame's close button, Escape, a session that ends, a script that has no answer).
+constexpr int32_t cautiousAnswer(uint32_t style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OK:
+      return IDOK;
+    case MB_YESNO:
+      return IDNO;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    default:
+      return IDCANCEL;
+  }
+}
+
 // `owner` may be null (no owner window), `caption` may be null (the platform's default).
 // Returns the button that closed the box, or 0 when the box could not be shown.
 int32_t showMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t style);

@@ -118,19 +118,30 @@ class GimpPluginTest : public ::testing::Test {
   GimpSession gimp{folder, LUMENDRIFT_GIMP_BUILD_PLUGINS};
 };
 
-// What a user does in the dialog's window: waits for it (at most half a minute), gives it the
-// focus and presses `key` with the pointer over it. False when no window came up.
+// The dialog's window, once it is visible; 0 while there is none.
+unsigned long dialogWindow() {
+  std::array<char, 64> line{};
+  FILE* search = popen("xdotool search --onlyvisible --name Lumendrift 2>/dev/null", "r");
+  const bool found = search != nullptr && std::fgets(line.data(), line.size(), search) != nullptr;
+  if (search != nullptr) pclose(search);
+  return found ? std::strtoul(line.data(), nullptr, 10) : 0;
+}
+
+// What a user does in the dialog's window: waits for it, gives it the focus and presses `key`
+// with the pointer over it, and again while the window stays (a key can reach a window that
+// is not taking input yet), for a minute at the most. False when no window came up or it never
+// went.
 bool pressInTheDialog(const std::string& key) {
-  for (int tries = 0; tries < 600; ++tries) {
-    std::array<char, 64> line{};
-    FILE* search = popen("xdotool search --onlyvisible --name Lumendrift 2>/dev/null", "r");
-    const bool found = search != nullptr && std::fgets(line.data(), line.size(), search) != nullptr;
-    if (search != nullptr) pclose(search);
-    if (found) {
-      const std::string window = std::to_string(std::strtoul(line.data(), nullptr, 10));
-      return std::system(("xdotool windowfocus --sync " + window + " mousemove --window " + window + " 450 620 key " +
-                          key + " >/dev/null")
-                             .c_str()) == 0;
+  bool seen = false;
+  for (int tries = 0; tries < 1200; ++tries) {
+    const unsigned long window = dialogWindow();
+    if (window == 0 && seen) return true;
+    if (window != 0 && (!seen || tries % 40 == 0)) {
+      seen = true;
+      const std::string id = std::to_string(window);
+      std::system(("xdotool windowfocus --sync " + id + " mousemove --window " + id + " 450 620 key " + key +
+                   " >/dev/null 2>&1")
+                      .c_str());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -30,20 +30,6 @@ std::vector<Button> buttonsOf(std::uint32_t style) {
   }
 }
 
-// The answer of a box closed by its frame (or a cancelled session).
-std::int32_t closedAnswer(std::uint32_t style) {
-  switch (style & MB_TYPEMASK) {
-    case MB_OK:
-      return IDOK;
-    case MB_YESNO:
-      return IDNO;
-    case MB_ABORTRETRYIGNORE:
-      return IDABORT;
-    default:
-      return IDCANCEL;
-  }
-}
-
 GtkMessageType messageTypeOf(std::uint32_t style) {
   switch (style & 0xF0u) {
     case MB_ICONERROR:
@@ -94,7 +80,7 @@ std::int32_t runMessageBox(GtkWindow* parent, const std::string& text, const std
   gtk_widget_destroy(box);
   for (const Button& button : buttons)
     if (response == button.code) return button.code;
-  return closedAnswer(style);
+  return cautiousAnswer(style);
 }
 
 std::optional<std::string> runSaveFileChooser(GtkWindow* parent, const SaveFileRequest& request) {

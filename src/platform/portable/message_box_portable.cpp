@@ -26,19 +26,6 @@ MessageBoxResponder setMessageBoxResponder(MessageBoxResponder responder) {
 
 void setMessageBoxEcho(bool echo) { settings().echo = echo; }
 
-int32_t cautiousAnswer(uint32_t style) {
-  switch (style & MB_TYPEMASK) {
-    case MB_OK:
-      return IDOK;
-    case MB_YESNO:
-      return IDNO;
-    case MB_ABORTRETRYIGNORE:
-      return IDABORT;
-    default:
-      return IDCANCEL;
-  }
-}
-
 int32_t showMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t style) {
   // On a real screen the desktop shows the box.
   if (platform::portable::WindowDisplay* display = platform::portable::windowDisplay())

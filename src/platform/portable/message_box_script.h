@@ -28,7 +28,4 @@ MessageBoxResponder setMessageBoxResponder(MessageBoxResponder responder);
 // Whether boxes are also written to standard error (on by default).
 void setMessageBoxEcho(bool echo);
 
-// The most cautious answer to a box of this style.
-int32_t cautiousAnswer(uint32_t style);
-
 }  // namespace lumendrift
