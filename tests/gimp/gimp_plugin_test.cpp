@@ -1,7 +1,15 @@
 // plug-in-lumendrift through real GIMP: gimp-console runs the procedure from Script-Fu on PNG
 // files, and what GIMP exports is compared, pixel for pixel, with what `lumendrift apply` writes
 // for the same picture, setting and mask, in the same settings store.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -142,6 +150,112 @@ bool pressInTheDialog(const std::string& key) {
       std::system(("xdotool windowfocus --sync " + id + " mousemove --window " + id + " 450 620 key " + key +
                    " >/dev/null 2>&1")
                       .c_str());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// GIMP with its interface on the display, serving Script-Fu on a loopback port (its Script-Fu
+// server: a request is 'G', the length in two bytes, the text; the answer 'G', an error byte,
+// the length, the text). GIMP 2.10 has no procedure that undoes: Edit > Undo is the window's.
+class GimpInterface {
+ public:
+  GimpInterface() {
+    const std::string serve =
+        "(plug-in-script-fu-server RUN-NONINTERACTIVE \"127.0.0.1\" " + std::to_string(port_) + " \"\")";
+    const std::vector<std::string> arguments{LUMENDRIFT_GIMP_INTERFACE, "-n", "-d", "-f", "-s", "-b", serve};
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+    // GIMP's first start with its interface takes some seconds; a minute at the most.
+    for (int tries = 0; pid_ > 0 && tries < 600 && socket_ < 0; ++tries) {
+      const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in at{};
+      at.sin_family = AF_INET;
+      at.sin_port = htons(static_cast<uint16_t>(port_));
+      at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) {
+        socket_ = s;
+        break;
+      }
+      ::close(s);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  ~GimpInterface() {
+    if (socket_ >= 0) {
+      run("(gimp-quit 1)");
+      ::close(socket_);
+    }
+    if (pid_ > 0) {
+      for (int tries = 0; tries < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool ready() const { return socket_ >= 0; }
+
+  // Runs one Script-Fu expression; false when it failed or GIMP did not answer.
+  bool run(const std::string& expression) const {
+    std::string request = "G";
+    request += char(expression.size() >> 8);
+    request += char(expression.size() & 0xFF);
+    request += expression;
+    if (::send(socket_, request.data(), request.size(), 0) != ssize_t(request.size())) return false;
+    unsigned char header[4];
+    if (!receive(header, sizeof header) || header[0] != 'G') return false;
+    std::string answer(size_t(header[2]) << 8 | header[3], '\0');
+    return receive(answer.data(), answer.size()) && header[1] == 0;
+  }
+
+ private:
+  bool receive(void* to, size_t bytes) const {
+    auto* at = static_cast<char*>(to);
+    while (bytes > 0) {
+      const ssize_t got = ::recv(socket_, at, bytes, 0);
+      if (got <= 0) return false;
+      at += got;
+      bytes -= size_t(got);
+    }
+    return true;
+  }
+  static int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&at), &size);
+    ::close(s);
+    return ntohs(at.sin_port);
+  }
+  int port_ = freePort();
+  pid_t pid_ = -1;
+  int socket_ = -1;
+};
+
+// Presses `keys` in the window of GIMP's image of in.png (its title begins "*in.png-1.0"), with the
+// pointer over its canvas, once the window is there (ten seconds at the most).
+bool pressInTheImageWindow(const std::string& keys) {
+  for (int tries = 0; tries < 200; ++tries) {
+    std::array<char, 64> line{};
+    FILE* search = popen("xdotool search --onlyvisible --name 'in\\.png-[0-9]' 2>/dev/null", "r");
+    const bool found = search != nullptr && std::fgets(line.data(), line.size(), search) != nullptr;
+    if (search != nullptr) pclose(search);
+    if (found) {
+      const std::string id = std::to_string(std::strtoul(line.data(), nullptr, 10));
+      return std::system(("xdotool windowfocus --sync " + id + " mousemove --window " + id + " 300 300 key " + keys +
+                          " >/dev/null 2>&1")
+                             .c_str()) == 0;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -346,6 +460,43 @@ TEST_F(GimpPluginTest, TheDialogOpensOnTheLayerEnterAppliesAndEscapeCancels) {
   // Cancelled: "Last Used" is still what the command line left.
   apply(in, file("cli-again.png"));
   EXPECT_TRUE(samePicture(file("cli-lines.png"), file("cli-again.png")));
+}
+
+// One run is one undo step: in GIMP's window, Edit > Undo (Ctrl+Z) once gives the original
+// pixels back, and Edit > Redo (Ctrl+Y) once the filtered ones. Runs on a virtual display (the
+// test gimp_undo_window).
+TEST_F(GimpPluginTest, OneUndoGivesTheOriginalPixelsBackAndRedoTheResult) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display: the test gimp_undo_window runs it on Xvfb";
+  const std::string in = file("in.png");
+  writePicture(in, false);
+  apply(in, file("cli-lines.png"), {"--preset", "Lines"});
+  GimpInterface gimpWindow;
+  ASSERT_TRUE(gimpWindow.ready()) << "GIMP did not come up";
+  const auto save = [&](const std::string& out) {
+    return gimpWindow.run("(file-png-save2 RUN-NONINTERACTIVE ld-image (car (gimp-image-get-active-layer ld-image)) " +
+                          schemeString(out) + " " + schemeString(out) + " 0 6 0 0 0 0 0 0 1)");
+  };
+  ASSERT_TRUE(gimpWindow.run("(define ld-image (car (file-png-load RUN-NONINTERACTIVE " + schemeString(in) + " " +
+                             schemeString(in) + ")))"));
+  ASSERT_TRUE(gimpWindow.run("(gimp-display-new ld-image)"));
+  ASSERT_TRUE(gimpWindow.run(
+      "(plug-in-lumendrift RUN-NONINTERACTIVE ld-image (car (gimp-image-get-active-layer ld-image)) \"Lines\")"));
+  ASSERT_TRUE(gimpWindow.run("(gimp-displays-flush)"));
+  ASSERT_TRUE(save(file("filtered.png")));
+  ASSERT_TRUE(samePicture(file("cli-lines.png"), file("filtered.png")));
+
+  // Each key once; the window may take a moment to act on it.
+  const auto becomes = [&](const std::string& expected, const std::string& name) {
+    for (int tries = 0; tries < 40; ++tries) {
+      if (save(file(name)) && samePicture(expected, file(name))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+  };
+  ASSERT_TRUE(pressInTheImageWindow("ctrl+z"));
+  EXPECT_TRUE(becomes(in, "undone.png")) << samePicture(in, file("undone.png"));
+  ASSERT_TRUE(pressInTheImageWindow("ctrl+y"));
+  EXPECT_TRUE(becomes(file("cli-lines.png"), "redone.png")) << samePicture(file("cli-lines.png"), file("redone.png"));
 }
 
 }  // namespace
