@@ -27,6 +27,7 @@
 #include "presets/builtin_presets.h"
 #include "progress_bar.h"
 #include "start_setting.h"
+#include "step_pictures.h"
 #include "store_condition.h"
 #include "terminal_render_host.h"
 
@@ -48,11 +49,6 @@ std::optional<PresetBlob> settingsRecord(const ApplyOptions& options, int& exitC
 std::optional<PresetBlob> scriptedRecord(const ApplyOptions& options, const PresetBlob& chosen) {
   if (options.preset.has_value() || !options.assignments.empty()) return chosen;
   return startSetting().record;
-}
-
-ImageError tooLarge(const std::string& path, const Image& image) {
-  return fileError(path, "image too large to render (" + std::to_string(image.width) + " x " +
-                             std::to_string(image.height) + " pixels)");
 }
 
 int interrupted() { return failWith(kExitSignal + interruptSignal(), "interrupted; nothing written"); }
@@ -83,42 +79,20 @@ int renderAndWrite(const ApplyOptions& options, const ApplyJob& job, PluginEntry
                    const PresetBlob* scripted) {
   PhaseTimes times;
   PhaseClock clock;
-  const ImageLimits limits{kMaxFileImageSide, options.maxMegapixels * 1000000};
-  ImageResult<Image> read = readImageFile(job.input, limits);
-  if (!read.ok()) return failWith(kExitFailure, read.error().message);
-  Image& image = read.value();
-  PixelBuffer mask;
-  if (!options.mask.empty()) {
-    ImageResult<PixelBuffer> readMaskResult = readMaskFile(options.mask, image.width, image.height, limits);
-    if (!readMaskResult.ok()) return failWith(kExitFailure, readMaskResult.error().message);
-    mask = std::move(readMaskResult.value());
-  }
-  if (!image.iccProfile.empty() && !iccProfileFitsRgb(image.iccProfile)) {
-    warn("'" + job.input + "': its colour profile does not describe RGB pixels and is not kept");
-    image.iccProfile.clear();
-  }
-
-  Image output;
-  try {
-    output = Image{image.width, image.height, image.channels, PixelBuffer(image.pixels.size()), image.iccProfile};
-  } catch (const std::bad_alloc&) {
-    return failWith(kExitFailure, tooLarge(job.input, image).message);
-  }
+  StepPictures pictures;
+  if (const auto failed = readStepPictures(job.input, options.mask, options.maxMegapixels, pictures))
+    return failWith(kExitFailure, *failed);
+  Image& image = pictures.image;
+  Image& output = pictures.result;
   clock.next(times.read);
-  PluginImage step;
-  step.source = image.pixels.data();
-  step.destination = output.pixels.data();
-  step.mask = mask.empty() ? nullptr : mask.data();
-  step.planes = image.channels;
-  step.width = image.width;
-  step.height = image.height;
+  const PluginImage step = pictures.step();
 
   ProgressBar bar(stderr, !options.quiet && isTerminal(stderr));
   TerminalRenderHost renderHost(bar, image.height);
   const int16_t result = runPluginStep(entry, step, scripted ? scripted->data() : nullptr, renderHost);
   bar.clear();
   if (result == userCanceledErr || interruptRequested()) return interrupted();
-  if (result == memFullErr) return failWith(kExitFailure, tooLarge(job.input, image).message);
+  if (result == memFullErr) return failWith(kExitFailure, tooLargeMessage(job.input, image));
   if (result != noErr)
     return failWith(kExitFailure, "'" + job.input + "': the render failed (code " + std::to_string(result) + ")");
   clock.next(times.render);

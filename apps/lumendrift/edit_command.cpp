@@ -27,6 +27,7 @@
 #include "presets/preset_blob.h"
 #include "presets/settings_store.h"
 #include "progress_bar.h"
+#include "step_pictures.h"
 #include "terminal_render_host.h"
 
 namespace lumendrift {
@@ -179,26 +180,11 @@ int runEdit(EditOptions& options) {
   options.writing.tiffCompression = *tiffCompressionNamed(options.tiffCompression);
   options.writing.threads = options.threads;
 
-  const ImageLimits limits{kMaxFileImageSide, options.maxMegapixels * 1000000};
-  ImageResult<Image> read = readImageFile(input, limits);
-  if (!read.ok()) return failWith(kExitFailure, read.error().message);
-  Image& image = read.value();
-  PixelBuffer mask;
-  if (!options.mask.empty()) {
-    ImageResult<PixelBuffer> readMask = readMaskFile(options.mask, image.width, image.height, limits);
-    if (!readMask.ok()) return failWith(kExitFailure, readMask.error().message);
-    mask = std::move(readMask.value());
-  }
-  if (!image.iccProfile.empty() && !iccProfileFitsRgb(image.iccProfile)) {
-    warn("'" + input + "': its colour profile does not describe RGB pixels and is not kept");
-    image.iccProfile.clear();
-  }
-  Image result;
-  try {
-    result = Image{image.width, image.height, image.channels, PixelBuffer(image.pixels.size()), image.iccProfile};
-  } catch (const std::bad_alloc&) {
-    return failWith(kExitFailure, "'" + input + "': image too large to render");
-  }
+  StepPictures pictures;
+  if (const auto failed = readStepPictures(input, options.mask, options.maxMegapixels, pictures))
+    return failWith(kExitFailure, *failed);
+  Image& image = pictures.image;
+  Image& result = pictures.result;
 
   const std::string library = pluginPath();
   PluginModule plugin(library);
@@ -216,13 +202,7 @@ int runEdit(EditOptions& options) {
   if (chosen && !lastUsed.holds(*chosen) && !lastUsed.openOn(*chosen))
     return failWith(kExitFailure, "cannot keep the starting setting in the settings store");
 
-  PluginImage step;
-  step.source = image.pixels.data();
-  step.destination = result.pixels.data();
-  step.mask = mask.empty() ? nullptr : mask.data();
-  step.planes = image.channels;
-  step.width = image.width;
-  step.height = image.height;
+  const PluginImage step = pictures.step();
   ProgressBar bar(stderr, !options.quiet && isTerminal(stderr));
   TerminalRenderHost host(bar, image.height);
   lastUsed.stepRan();
@@ -233,7 +213,7 @@ int runEdit(EditOptions& options) {
     if (!options.quiet) std::fprintf(stderr, "lumendrift: cancelled; nothing written\n");
     return kExitCancelled;
   }
-  if (outcome == memFullErr) return failWith(kExitFailure, "'" + input + "': image too large to render");
+  if (outcome == memFullErr) return failWith(kExitFailure, tooLargeMessage(input, image));
   if (outcome != noErr)
     return failWith(kExitFailure, "'" + input + "': the render failed (code " + std::to_string(outcome) + ")");
 

@@ -1,0 +1,32 @@
+// The pictures of one filter step on the command line: the input file and the mask read within
+// the limits, and a result of the same size and colour profile to render into.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "image_io/image.h"
+#include "plugin_host.h"
+
+namespace lumendrift {
+
+struct StepPictures {
+  Image image;
+  PixelBuffer mask;  // empty without a mask
+  Image result;
+
+  // The step's view of them.
+  PluginImage step();
+};
+
+// Reads `input` (and `maskPath`, unless empty) within `maxMegapixels`; a colour profile that
+// does not describe RGB pixels is dropped with a warning. The message of the first failure, or
+// none when `into` holds the pictures.
+std::optional<std::string> readStepPictures(const std::string& input, const std::string& maskPath,
+                                            int64_t maxMegapixels, StepPictures& into);
+
+// The message for a picture the render has no memory for.
+std::string tooLargeMessage(const std::string& path, const Image& image);
+
+}  // namespace lumendrift
