@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "effect/effect_tables.h"
 #include "effect/render_driver.h"
 #include "effect/render_state.h"
 #include "effect/working_buffers.h"
+#include "host/abi/host_constants.h"
+#include "settings_view.h"
 #include "test_host.h"
 
 namespace lumendrift::testing {
@@ -79,6 +82,20 @@ std::vector<uint8_t> laidOut(const std::vector<uint8_t>& render, const BufferLay
   else
     failure << " in the padding, byte " << column - size_t(layout.width) * layout.columnBytes;
   return failure << ": expected " << +expected[first] << ", actual " << +actual[first];
+}
+
+void expectOneBufferOutcome(const TestHost& host, int16_t result) {
+  ASSERT_EQ(host.inputBuffer().data(), host.outputBuffer().data());
+  const std::vector<uint8_t> after(host.outputBuffer().begin(), host.outputBuffer().end());
+  if (result != noErr) {
+    EXPECT_TRUE(sameOutput(host.delivered(), host.handedOutput(), after));
+    EXPECT_EQ(host.writersOpened, 0);
+    return;
+  }
+  const std::optional<std::vector<uint8_t>> lastUsed = readSetting("Last Used");
+  ASSERT_TRUE(lastUsed.has_value());
+  EXPECT_TRUE(sameOutput(host.delivered(),
+                         engineRender(host.delivered(), lastUsed->data(), host.lastRunCounter(), 1.0f), after));
 }
 
 }  // namespace lumendrift::testing

@@ -14,6 +14,8 @@
 
 namespace lumendrift::testing {
 
+class TestHost;
+
 // The destination (starting as kUntouched bytes) after a final render of `record` with the run
 // counter and render factor given, and the mask when the picture has one.
 std::vector<uint8_t> engineRender(const HostPicture& picture, const uint8_t* record, int32_t runCounter,
@@ -41,5 +43,10 @@ std::vector<uint8_t> laidOut(const std::vector<uint8_t>& render, const BufferLay
 // its row and pixel and plane, or as padding, and counts the differing bytes.
 ::testing::AssertionResult sameBuffer(const std::vector<uint8_t>& expected, std::span<const uint8_t> actual,
                                       const BufferLayout& layout);
+
+// After a run on one buffer for input and output with the dialog: a run that ended with
+// `result` other than noErr leaves the buffer as the host handed it and writes no descriptor;
+// an applied one holds, in place, the engine's render of the setting kept as "Last Used".
+void expectOneBufferOutcome(const TestHost& host, int16_t result);
 
 }  // namespace lumendrift::testing

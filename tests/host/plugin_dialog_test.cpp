@@ -403,17 +403,7 @@ TEST_F(PluginDialog, OneBufferForInputAndOutputIsKeptOnEscapeAndRenderedInPlaceO
       ASSERT_TRUE(script.found()) << "no dialog appeared";
       EXPECT_TRUE(script.finished()) << script.failure();
       EXPECT_EQ(results.proceed, c.result);
-      ASSERT_EQ(host.inputBuffer().data(), host.outputBuffer().data());
-      const std::vector<uint8_t> after(host.outputBuffer().begin(), host.outputBuffer().end());
-      if (c.result != noErr) {
-        EXPECT_TRUE(sameOutput(host.delivered(), host.handedOutput(), after));
-        EXPECT_EQ(host.writersOpened, 0);
-        continue;
-      }
-      const std::optional<std::vector<uint8_t>> lastUsed = readSetting("Last Used");
-      ASSERT_TRUE(lastUsed.has_value());
-      EXPECT_TRUE(sameOutput(host.delivered(),
-                             engineRender(host.delivered(), lastUsed->data(), host.lastRunCounter(), 1.0f), after));
+      expectOneBufferOutcome(host, c.result);
     }
   }
 }
