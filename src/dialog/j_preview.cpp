@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "dialog/filter_dialog_owner.h"
@@ -157,17 +158,17 @@ void JPreview::setUp(const Rect& pane) {
   backgroundColour[3] = 0xFF;
 }
 
-void JPreview::resamplePlane(const uint8_t* source, int32_t sourcePixelStride, int32_t sourcePlane,
+void JPreview::resamplePlane(uint8_t* scratch, const uint8_t* source, int32_t sourcePixelStride, int32_t sourcePlane,
                              std::ptrdiff_t sourceRowStride, uint8_t* destination, int32_t destinationPixelStride,
                              int32_t destinationPlane) {
   FilterDialogOwner* d = dialog();
-  if (!d || !scratch_) return;
+  if (!d || !scratch) return;
   const HostImage& host = d->run.image;
   PlaneReduction r;
   r.sourceWidth = host.width;
   r.sourceHeight = host.height;
   r.scale = !(d->run.previewScale >= 1.0f) ? 1.0 : static_cast<double>(d->run.previewScale);
-  r.scratch = scratch_.get();
+  r.scratch = scratch;
   r.scratchRowBytes = scratchRowBytes();
   r.destinationWidth = paneWidth;
   r.columns = imageWidth;
@@ -183,14 +184,14 @@ void JPreview::loadImage(SurfaceHandle surface) {
   const HostImage& host = d->run.image;
   // The reduction's scratch is the pane's own, never one of the host's buffers: a host may hand
   // one buffer for input and output, and cancelling must leave its picture as it was.
-  scratch_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(std::max(host.height, 0)) * scratchRowBytes()]);
+  const std::unique_ptr<uint8_t[]> scratch(
+      new (std::nothrow) uint8_t[static_cast<size_t>(std::max(host.height, 0)) * scratchRowBytes()]);
   // A host row shorter than its pixels would be read past its end: the pane then stays blank.
   if (host.source && host.rowBytes >= int64_t{host.width} * planes)
     for (int32_t plane = 0; plane < planes; ++plane)
-      resamplePlane(host.source, planes, plane, host.rowBytes, sourceImage, planes, plane);
+      resamplePlane(scratch.get(), host.source, planes, plane, host.rowBytes, sourceImage, planes, plane);
   if (maskImage && host.mask && host.maskRowBytes >= host.width)
-    resamplePlane(host.mask, 1, 0, host.maskRowBytes, maskImage, 1, 0);
-  scratch_.reset();
+    resamplePlane(scratch.get(), host.mask, 1, 0, host.maskRowBytes, maskImage, 1, 0);
   holdsImage_ = true;
   render(*d);
   imageLoaded = 1;

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "toolkit/j_element.h"
 
@@ -62,11 +61,11 @@ class JPreview : public JElement {
   // when asked to (renderRequest), show the last render and the meter.
   void paint(SurfaceHandle surface) override;
 
-  // One plane of the host's image (or the mask) reduced into a pane buffer, through the pane's
-  // scratch (which exists while the first paint loads the image).
-  void resamplePlane(const std::uint8_t* source, std::int32_t sourcePixelStride, std::int32_t sourcePlane,
-                     std::ptrdiff_t sourceRowStride, std::uint8_t* destination, std::int32_t destinationPixelStride,
-                     std::int32_t destinationPlane);
+  // One plane of the host's image (or the mask) reduced into a pane buffer, through `scratch`
+  // (scratchRowBytes() to a row, a row for each of the host's).
+  void resamplePlane(std::uint8_t* scratch, const std::uint8_t* source, std::int32_t sourcePixelStride,
+                     std::int32_t sourcePlane, std::ptrdiff_t sourceRowStride, std::uint8_t* destination,
+                     std::int32_t destinationPixelStride, std::int32_t destinationPlane);
 
   // True once the host's image has been reduced into sourceImage (set just before the first
   // render, which runs before imageLoaded is set).
@@ -105,7 +104,6 @@ class JPreview : public JElement {
   std::ptrdiff_t scratchRowBytes() const { return paneWidth + 1; }
 
   bool holdsImage_ = false;
-  std::unique_ptr<std::uint8_t[]> scratch_;
 };
 
 }  // namespace lumendrift
