@@ -14,6 +14,7 @@
 #include "dialog/plugins_dir.h"
 #include "dialog/preset_list.h"
 #include "dialog/preview_render.h"
+#include "dialog/slider_keys.h"
 #include "platform/dialog_controls.h"
 #include "platform/message_box.h"
 #include "platform/modal_dialog.h"
@@ -37,7 +38,6 @@ constexpr Rect kPresetListPlace{620, 601, 160, 10};  // x, y, width, height
 // Extra mouse buttons, as the high word of WM_XBUTTONUP's wParam names them.
 constexpr unsigned kBackButton = 1;
 constexpr unsigned kForwardButton = 2;
-constexpr unsigned kSelectionChanged = 1;  // the list's notification code
 
 FilterDialogOwner* openOwner = nullptr;
 
@@ -90,8 +90,9 @@ LParam onCommand(WindowHandle dialog, FilterDialogOwner& owner, WParam wParam) {
       owner.resultCode = kDialogCancelled;
       return closeFilterDialog(dialog, owner);
     case kPresetListControl:
-      if (highWord(wParam) == kSelectionChanged)
+      if (highWord(wParam) == CBN_SELCHANGE)
         loadPresetListEntry(owner, platform::listSelection(dialog, kPresetListControl));
+      if (highWord(wParam) == CBN_SETFOCUS) dropSliderFocus(owner);
       return 1;
     default:
       return 0;  // among them the hidden button's clicks
@@ -117,7 +118,9 @@ LParam filterDialogProcedure(WindowHandle dialog, std::uint32_t message, WParam 
   }
   FilterDialogOwner* owner = openOwner;
   if (!owner) return 0;
+  if (message == WM_LBUTTONDOWN) focusSliderAt(dialog, *owner, mouseX(lParam), mouseY(lParam));
   if (owner->context->dispatchMouse(dialog, message, wParam, lParam)) return 1;
+  if (message == WM_MOUSEWHEEL) return onMouseWheel(dialog, *owner, wParam, lParam);
   if (message >= kFirstMouseMessage && message <= kLastMouseMessage && paneZoomMouse(*owner, message, wParam, lParam))
     return 1;
   switch (message) {
@@ -128,6 +131,8 @@ LParam filterDialogProcedure(WindowHandle dialog, std::uint32_t message, WParam 
     case WM_PAINT:
       paint(*owner->context);
       return 1;
+    case WM_KEYDOWN:
+      return onDialogKey(dialog, *owner, wParam, lParam);
     case WM_HELP:
       platform::sendMessage(dialog, ELEMENT_NOTIFY, kHelpCommand, 0);
       return 1;

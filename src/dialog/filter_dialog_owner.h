@@ -31,6 +31,7 @@ struct FilterDialogOwner : OwnerSlots {
   // clears it when the user switches the preview off.
   std::int32_t reenablePreview = 1;
   PaneZoom paneZoom;  // the full-size view and the comparison with the source
+  int wheelTurn = 0;  // the mouse wheel's turn not yet a whole notch, in the platform's units
 
   std::int32_t presetListId = 0;  // control number of the preset list, set by its first fill
   std::int32_t presetIndex = 0;   // the list entry loaded last

@@ -1,6 +1,7 @@
 #include "dialog/filter_dialog_template.h"
 
 #include "dialog/filter_dialog.h"
+#include "dialog/slider_keys.h"
 #include "platform/dialog_controls.h"
 #include "platform/ui_constants.h"
 
@@ -24,7 +25,12 @@ platform::DialogTemplate filterDialogTemplate() {
   list.x = 300, list.y = 200, list.cx = 100, list.cy = 400;
   list.id = kPresetListControl;
   list.windowClass = "COMBOBOX";
-  t.controls = {hidden, list};
+  // Holds the keyboard focus, drawing nothing, while a slider of the face has it.
+  platform::DialogControl sliderFocus;
+  sliderFocus.style = WS_CHILD | WS_VISIBLE;
+  sliderFocus.id = kSliderFocusControl;
+  sliderFocus.windowClass = "STATIC";
+  t.controls = {hidden, list, sliderFocus};
   return t;
 }
 

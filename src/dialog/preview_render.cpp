@@ -7,6 +7,7 @@
 #include "dialog/filter_dialog_owner.h"
 #include "dialog/j_preview.h"
 #include "dialog/pane_zoom.h"
+#include "dialog/slider_keys.h"
 #include "dialog/undo_history.h"
 #include "effect/field_packing.h"
 #include "effect/render_driver.h"
@@ -133,7 +134,15 @@ InputPoll pollInput(FilterDialogOwner& dialog) {
   if (const auto mouse = platform::peekMessage(window, kFirstMouseMessage, kLastMouseMessage);
       mouse && !leftForTheDialog(dialog, window, *mouse)) {
     platform::takeMessage(window, kFirstMouseMessage, kLastMouseMessage);
-    context->dispatchMouse(window, mouse->message, mouse->wParam, mouse->lParam);
+    if (!context->dispatchMouse(window, mouse->message, mouse->wParam, mouse->lParam) &&
+        mouse->message == WM_MOUSEWHEEL)
+      onMouseWheel(window, dialog, mouse->wParam, mouse->lParam);
+  }
+  // Keys likewise: one that only moves the focused slider is taken now, any other waits.
+  if (const auto key = platform::peekMessage(window, WM_KEYDOWN, WM_KEYDOWN);
+      key && movesFocusedSlider(dialog, key->wParam)) {
+    platform::takeMessage(window, WM_KEYDOWN, WM_KEYDOWN);
+    onDialogKey(window, dialog, key->wParam, key->lParam);
   }
   // A render (this one, or the one it starts over as) reads the controls as they are, which
   // covers every slider and switch change notified so far; every other command stays for the

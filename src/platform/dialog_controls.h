@@ -45,6 +45,7 @@ inline constexpr std::uint32_t CB_FINDSTRINGEXACT = 0x0158;
 inline constexpr int32_t CB_ERR = -1;
 // Notification codes in the high word of WM_COMMAND's wParam.
 inline constexpr std::uint16_t CBN_SELCHANGE = 1;
+inline constexpr std::uint16_t CBN_SETFOCUS = 3;       // the list took the keyboard focus
 inline constexpr std::uint16_t CBN_SELENDCANCEL = 10;  // the list closed without a choice
 inline constexpr std::uint16_t BN_CLICKED = 0;
 // A push button clicked as if by the mouse.
@@ -101,5 +102,12 @@ void clickButton(WindowHandle dialog, int32_t id);
 // Gives the focus to the control `id` and has the dialog show where the focus is, even before
 // the keyboard was used. Nothing when there is no such control.
 void focusDialogItem(WindowHandle dialog, int32_t id);
+
+// The modifier keys held down with the key of a WM_KEYDOWN message, given the message's lParam.
+struct KeyModifiers {
+  bool control = false;
+  bool shift = false;
+};
+KeyModifiers keyModifiers(LParam keyMessage);
 
 }  // namespace lumendrift::platform

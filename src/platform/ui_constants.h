@@ -63,6 +63,23 @@ inline constexpr std::uint32_t DS_SETFONT = 0x0040u;
 inline constexpr std::uint32_t DS_CENTER = 0x0800u;
 inline constexpr std::uint32_t DS_NOIDLEMSG = 0x0100u;
 
+// Virtual keys the dialogs act on (wParam of WM_KEYDOWN); letters are their capitals' codes.
+inline constexpr std::uint32_t VK_TAB = 0x09;
+inline constexpr std::uint32_t VK_RETURN = 0x0D;
+inline constexpr std::uint32_t VK_ESCAPE = 0x1B;
+inline constexpr std::uint32_t VK_PRIOR = 0x21;  // Page Up
+inline constexpr std::uint32_t VK_NEXT = 0x22;   // Page Down
+inline constexpr std::uint32_t VK_END = 0x23;
+inline constexpr std::uint32_t VK_HOME = 0x24;
+inline constexpr std::uint32_t VK_LEFT = 0x25;
+inline constexpr std::uint32_t VK_UP = 0x26;
+inline constexpr std::uint32_t VK_RIGHT = 0x27;
+inline constexpr std::uint32_t VK_DOWN = 0x28;
+inline constexpr std::uint32_t VK_F1 = 0x70;
+
+// One notch of the mouse wheel, in the high word of WM_MOUSEWHEEL's wParam.
+inline constexpr int WHEEL_DELTA = 120;
+
 // Background modes of a surface.
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;

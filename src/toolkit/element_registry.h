@@ -24,6 +24,7 @@ struct ElementRegistry {
   JElement* elements[kMaxElements] = {};
   Rect hintRect;
   JElement* hintShownBy = nullptr;  // whose hint the hint line shows, none when it is empty
+  JElement* keyFocus = nullptr;     // the element the keyboard works on, drawn with its focus mark; none
   OwnerSlots* owner = nullptr;
 
   // Stores the element at index `count`; false, and nothing stored, when the registry is full.

@@ -34,6 +34,7 @@ JElement::JElement(ElementRegistry* owner, const char* hintText) : registry(owne
 
 JElement::~JElement() {
   if (registry && registry->hintShownBy == this) registry->hintShownBy = nullptr;
+  if (registry && registry->keyFocus == this) registry->keyFocus = nullptr;
 }
 
 std::int32_t JElement::valueBits() { return 0; }

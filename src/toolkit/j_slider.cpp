@@ -252,6 +252,24 @@ const char* JSlider::value2Text() {
 
 void JSlider::setPosition(std::int32_t x) { knobX = std::clamp(x, 0, trackWidth()); }
 
+bool JSlider::moveKnob(WindowHandle window, std::int32_t x) {
+  const int to = std::clamp(x, 0, trackWidth());
+  if (to == knobX) return false;
+  knobX = to;
+  redrawNow();
+  notify(window, command);
+  return true;
+}
+
+// The platform's focus rectangle: every other pixel of the redraw area's border, so that it
+// shows on the skin's light and dark parts alike and leaves the knob and the value alone.
+void JSlider::paintFocusMark(SurfaceHandle back) const {
+  PixelTarget mark(back);
+  const Rect& r = redrawRect;
+  for (int x = r.left; x < r.right; x += 2) mark.set(x, r.top, kGrooveDark), mark.set(x, r.bottom - 1, kGrooveDark);
+  for (int y = r.top; y < r.bottom; y += 2) mark.set(r.left, y, kGrooveDark), mark.set(r.right - 1, y, kGrooveDark);
+}
+
 void JSlider::clampKnobs() {
   knobX = std::clamp(knobX, 0, trackWidth());
   knobY = std::clamp(knobY, 0, trackHeight());
@@ -373,6 +391,7 @@ void JSlider::paint(SurfaceHandle surface) {
     }
   }
   SkinBitmap::drawString(back, t.left + captionOffsetX, t.top - captionOffsetY, caption);
+  if (!has(SLIDER_BARE) && registry->keyFocus == this) paintFocusMark(back);
   if (!has(SLIDER_BARE)) SkinBitmap::copyArea(surface, back, redrawRect);
   if (!has(SLIDER_NO_VALUE_COPY)) {
     // Grooved sliders copy their value text's whole area; the pad copies its value box.

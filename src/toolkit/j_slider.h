@@ -47,6 +47,11 @@ class JSlider : public JElement {
   // Moves the (first) knob of a horizontal slider to `x` pixels along its track, kept on the
   // track; no notification, no redraw: the caller paints once however many controls moved.
   void setPosition(std::int32_t x);
+  // Moves the (first) knob of a horizontal slider as a drag would: kept on its track, redrawn
+  // and the dialog notified; false, and nothing done, when the knob stays where it is.
+  bool moveKnob(WindowHandle window, std::int32_t x);
+  // The track's length in pixels: the largest position.
+  std::int32_t trackLength() const { return trackWidth(); }
   // The values as texts; each buffer stays valid until the next call of the same function.
   const char* valueTextX();
   const char* valueTextY();
@@ -90,6 +95,7 @@ class JSlider : public JElement {
   int shownForY(int position) const;
   Rect valueTextArea(SurfaceHandle surface, bool horizontal) const;
   void paintFreeValues();
+  void paintFocusMark(SurfaceHandle back) const;
   bool drag(WindowHandle window, int x, int y);
 };
 

@@ -134,6 +134,7 @@ void UiContext::tearDown() {
   }
   registry->count = 0;
   registry->hintShownBy = nullptr;
+  registry->keyFocus = nullptr;
   if (registry->owner) registry->owner->context = nullptr;
 }
 

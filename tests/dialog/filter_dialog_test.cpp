@@ -17,6 +17,7 @@
 #include "dialog/j_preview.h"
 #include "dialog/preview_render.h"
 #include "dialog/save_preset_dialog.h"
+#include "dialog/slider_keys.h"
 #include "dialog/undo_history.h"
 #include "effect/effect_settings.h"
 #include "effect/working_buffers.h"
@@ -24,9 +25,11 @@
 #include "platform/dialog_controls.h"
 #include "platform/message_box.h"
 #include "platform/portable/message_box_script.h"
+#include "platform/portable/portable_display.h"
 #include "platform/portable/portable_ui.h"
 #include "platform/portable/registry_store.h"
 #include "platform/registry.h"
+#include "platform/surface.h"
 #include "platform/ui_constants.h"
 #include "platform/window.h"
 #include "plugin_presets/portable_presets.h"
@@ -584,6 +587,167 @@ TEST_F(FilterDialogTest, ButtonsClickedDuringARenderAreHandledAfterIt) {
        },
        [&](WindowHandle) { after = slider(sharpness1).knobX; }});
   EXPECT_EQ(after, before) << "the undo clicked during the render went back to the setting before it";
+}
+
+// --- the keyboard and the wheel ------------------------------------------------------------
+
+void key(WindowHandle dialog, WParam virtualKey, LParam modifiers = 0) {
+  platform::postMessage(dialog, WM_KEYDOWN, virtualKey, 1 | modifiers);
+}
+constexpr LParam kControl = portable::kKeyWithControl;
+constexpr LParam kShift = portable::kKeyWithShift;
+
+// The field whose slider has the face's focus; -1 for none.
+int focusedField() {
+  for (int field = 0; field < kFieldCount; ++field)
+    if (JSlider* s = openFilterDialog()->elements.sliders[field];
+        s && s == openFilterDialog()->context->registry->keyFocus)
+      return field;
+  return -1;
+}
+
+TEST_F(FilterDialogTest, TabWalksTheSlidersInReadingOrderAndOnToThePresetList) {
+  const std::vector<int> tabOrder{sharpness1, sharpness2, lineWidth1, lineWidth2, radius1, radius2,   diffusion1,
+                                  diffusion2, depth1,     depth2,     brightness, scale,   saturation};
+  std::vector<int> seen;
+  std::vector<bool> platformFocusAgrees;
+  const auto look = [&](WindowHandle dialog) {
+    seen.push_back(focusedField());
+    const int holder = focusedField() < 0 ? kPresetListControl : kSliderFocusControl;
+    platformFocusAgrees.push_back(portable::focusedWindow() == platform::dialogItem(dialog, holder));
+  };
+  std::vector<Step> steps{look};
+  for (std::size_t n = 0; n <= tabOrder.size(); ++n)
+    steps.insert(steps.end(), {[](WindowHandle d) { key(d, VK_TAB); }, look});
+  for (int n = 0; n < 2; ++n) steps.insert(steps.end(), {[](WindowHandle d) { key(d, VK_TAB, kShift); }, look});
+  run(steps);
+  std::vector<int> expected{-1};
+  expected.insert(expected.end(), tabOrder.begin(), tabOrder.end());
+  expected.insert(expected.end(), {-1, saturation, scale});
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(platformFocusAgrees, std::vector<bool>(expected.size(), true));
+}
+
+TEST_F(FilterDialogTest, TheFocusedSliderMovesByOneByTenAndToItsEndsAndEachMoveRenders) {
+  struct Case {
+    WParam key;
+    int knob;  // where the knob is after it
+  };
+  const Case cases[] = {{VK_RIGHT, 51}, {VK_UP, 52},  {VK_LEFT, 51}, {VK_DOWN, 50}, {VK_PRIOR, 60},
+                        {VK_NEXT, 50},  {VK_HOME, 0}, {VK_LEFT, 0},  {VK_END, 100}, {VK_PRIOR, 100}};
+  std::vector<int> knobs, renders;
+  std::vector<Step> steps{[](WindowHandle dialog) {
+    key(dialog, VK_TAB);
+    slider(sharpness1).setPosition(50);
+  }};
+  for (const Case& c : cases)
+    steps.insert(steps.end(), {[&c](WindowHandle dialog) { key(dialog, c.key); },
+                               [&](WindowHandle) {
+                                 knobs.push_back(slider(sharpness1).knobX);
+                                 renders.push_back(calls.renders);
+                               }});
+  run(steps);
+  ASSERT_EQ(knobs.size(), std::size(cases));
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE("key " + std::to_string(n));
+    EXPECT_EQ(knobs[n], cases[n].knob);
+    const int before = n == 0 ? 50 : cases[n - 1].knob;
+    const int rendersBefore = n == 0 ? renders[0] - 1 : renders[n - 1];
+    EXPECT_EQ(renders[n] - rendersBefore, cases[n].knob != before ? 1 : 0)
+        << "one render a move, none for a key at the end";
+  }
+}
+
+TEST_F(FilterDialogTest, CtrlZAndCtrlYUndoAndRedoWhereverTheFocusIsAndEnterStillApplies) {
+  std::vector<int> positions;
+  auto move = [](int to) {
+    return [to](WindowHandle dialog) {
+      slider(sharpness1).knobX = to;
+      command(dialog, kSliderCommand);
+    };
+  };
+  auto press = [](WParam k, LParam modifiers) { return [=](WindowHandle dialog) { key(dialog, k, modifiers); }; };
+  auto look = [&](WindowHandle) { positions.push_back(slider(sharpness1).knobX); };
+  EXPECT_EQ(
+      run({move(10), move(20), move(30), press('Z', kControl), look,  // the list has the focus
+           press(VK_TAB, 0), press('Z', kControl), look,              // a slider has it
+           press('Y', kControl), look, press('Z', kControl | kShift), look, press('Z', 0), look, press(VK_RETURN, 0)}),
+      kDialogApplied);
+  EXPECT_EQ(positions, (std::vector<int>{20, 10, 20, 30, 30}));
+  EXPECT_EQ(unpackPreset(*reinterpret_cast<const PresetBlob*>(store->current))[sharpness1], 30);
+}
+
+TEST_F(FilterDialogTest, TheWheelMovesTheSliderUnderThePointerByANotchAndAddsUpParts) {
+  std::vector<int> knobs;
+  const auto wheel = [](int delta, int field) {
+    return [=](WindowHandle dialog) {
+      const Rect& track = field < 0 ? Rect{300, 300, 300, 300} : slider(field).trackRect;
+      const Point at = platform::clientToScreen(dialog, {(track.left + track.right) / 2, track.top});
+      const WParam turn = static_cast<WParam>(static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))) << 16;
+      post(dialog, WM_MOUSEWHEEL, turn, packPoint(at.x, at.y));
+    };
+  };
+  const auto look = [&](WindowHandle) {
+    knobs.push_back(slider(radius2).knobX);
+    EXPECT_EQ(focusedField(), -1) << "the wheel leaves the focus where it is";
+  };
+  run({[](WindowHandle) { slider(radius2).setPosition(50); }, wheel(WHEEL_DELTA, radius2), look,
+       wheel(-3 * WHEEL_DELTA, radius2), look, wheel(WHEEL_DELTA / 2, radius2), look, wheel(WHEEL_DELTA / 2, radius2),
+       look, wheel(WHEEL_DELTA, -1), look});
+  EXPECT_EQ(knobs, (std::vector<int>{51, 48, 48, 49, 49}));
+}
+
+// A click on a slider focuses it; the face marks the focus around the slider until the list
+// takes the focus back.
+TEST_F(FilterDialogTest, AClickFocusesASliderWhichShowsTheFocusUntilTheListTakesIt) {
+  std::vector<Colour> corner;
+  std::vector<int> focused;
+  const auto look = [&](WindowHandle dialog) {
+    const Rect& r = slider(lineWidth2).redrawRect;
+    SurfaceHandle surface = platform::windowSurface(dialog);
+    corner.push_back(platform::pixel(surface, r.left, r.top));
+    platform::releaseWindowSurface(dialog, surface);
+    focused.push_back(focusedField());
+  };
+  run({look,
+       [](WindowHandle dialog) {
+         const JSlider& s = slider(lineWidth2);
+         const LParam at = packPoint(s.trackRect.left + s.knobX, s.trackRect.top);
+         post(dialog, WM_LBUTTONDOWN, MK_LBUTTON, at);
+         post(dialog, WM_LBUTTONUP, 0, at);
+       },
+       look,
+       [](WindowHandle dialog) {
+         post(dialog, WM_COMMAND, static_cast<WParam>(kPresetListControl) | (WParam{CBN_SETFOCUS} << 16));
+       },
+       look});
+  EXPECT_EQ(focused, (std::vector<int>{-1, lineWidth2, -1}));
+  ASSERT_EQ(corner.size(), 3u);
+  EXPECT_NE(corner[1], corner[0]);
+  EXPECT_EQ(corner[2], corner[0]);
+}
+
+// A key that moves the focused slider during a render is taken by the render's poll, which
+// starts over on the moved setting; the pane then shows it.
+TEST_F(FilterDialogTest, AKeyPressedDuringARenderMovesTheSliderAndTheRenderStartsOver) {
+  links->hooks.previewRender = nullptr;  // the real preview render, which polls
+  WorkingBufferSet buffers;
+  ASSERT_TRUE(buffers.allocate(60, 40));
+  state->buffers = buffers.views();
+  int rendered = -1, renderedBefore = 0, renderedAfter = 0;
+  run({[](WindowHandle dialog) { key(dialog, VK_TAB); },
+       [&](WindowHandle dialog) {
+         renderedBefore = session().undoHistory.historyPos;
+         slider(sharpness1).setPosition(slider(sharpness1).knobX < 50 ? 70 : 20);
+         command(dialog, kSliderCommand);  // renders; the key arrives during the render
+         key(dialog, VK_END);
+       },
+       [&](WindowHandle) {
+         rendered = state->settings[sharpness1];
+         renderedAfter = session().undoHistory.historyPos;
+       }});
+  EXPECT_EQ(rendered, 100);
+  EXPECT_EQ(renderedAfter, renderedBefore + 1) << "one render, started over, completed";
 }
 
 // The dialog as a user sees it, after the first render, kept in the build tree to look at.

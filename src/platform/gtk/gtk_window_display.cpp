@@ -28,9 +28,6 @@ using portable::ControlView;
 using portable::DisplayClient;
 using portable::WindowDisplay;
 
-constexpr WParam kKeyReturn = 0x0D;
-constexpr WParam kKeyEscape = 0x1B;
-constexpr WParam kKeyF1 = 0x70;
 constexpr std::uint32_t kExtraButtonDoubleClick = 0x020D;  // WM_XBUTTONDBLCLK
 constexpr guint kCancelCheckMilliseconds = 100;
 constexpr int kMostEventsAtOnce = 256;
@@ -68,6 +65,7 @@ struct ShownDialog {
   bool drawn = false;                   // pixels may have changed since the last frame
   std::vector<std::uint8_t> presented;  // the pixels of the frames asked for so far
   bool syncing = false;                 // the lists are being set from the backend's state
+  double smoothScroll = 0;              // a smooth scroll's part of a notch not yet posted
 };
 
 WParam keyFlags(guint state) {
@@ -145,12 +143,16 @@ class GtkWindowDisplay final : public WindowDisplay {
     gtk_container_add(GTK_CONTAINER(s.window), overlay);
     s.area = gtk_drawing_area_new();
     gtk_widget_set_size_request(s.area, s.width, s.height);
-    gtk_widget_add_events(s.area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+    gtk_widget_add_events(s.area,
+                          GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK);
+    // The face takes the keyboard focus when the dialog gives it to one of its own controls.
+    gtk_widget_set_can_focus(s.area, TRUE);
     gtk_container_add(GTK_CONTAINER(overlay), s.area);
     g_signal_connect(s.area, "draw", G_CALLBACK(&GtkWindowDisplay::onDraw), &s);
     g_signal_connect(s.area, "motion-notify-event", G_CALLBACK(&GtkWindowDisplay::onMotion), &s);
     g_signal_connect(s.area, "button-press-event", G_CALLBACK(&GtkWindowDisplay::onButton), &s);
     g_signal_connect(s.area, "button-release-event", G_CALLBACK(&GtkWindowDisplay::onButton), &s);
+    g_signal_connect(s.area, "scroll-event", G_CALLBACK(&GtkWindowDisplay::onScroll), &s);
     g_signal_connect(s.window, "key-press-event", G_CALLBACK(&GtkWindowDisplay::onKey), &s);
     g_signal_connect(s.window, "delete-event", G_CALLBACK(&GtkWindowDisplay::onClose), &s);
     g_signal_connect(overlay, "get-child-position", G_CALLBACK(&GtkWindowDisplay::onPlaceList), &s);
@@ -247,6 +249,16 @@ class GtkWindowDisplay final : public WindowDisplay {
 
   bool openWithDefault(const std::string& target) override { return openWithDefaultProgram(target); }
 
+  void focusGiven(WindowHandle control) override {
+    for (auto& s : shown_) {
+      if (s->dialog != client_.parent(control)) continue;
+      GtkWidget* target = s->area;
+      for (const ShownList& list : s->lists)
+        if (list.control == control) target = list.combo;
+      gtk_widget_grab_focus(target);
+    }
+  }
+
  private:
   ShownDialog* find(WindowHandle dialog) {
     for (auto& s : shown_)
@@ -277,6 +289,7 @@ class GtkWindowDisplay final : public WindowDisplay {
       g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
     g_list_free(cells);
     g_signal_connect(list.combo, "changed", G_CALLBACK(&GtkWindowDisplay::onListChanged), &s);
+    g_signal_connect(list.combo, "set-focus-child", G_CALLBACK(&GtkWindowDisplay::onListFocused), &s);
     if (control.editable) {
       GtkWidget* entry = gtk_bin_get_child(GTK_BIN(list.combo));
       gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
@@ -429,26 +442,112 @@ class GtkWindowDisplay final : public WindowDisplay {
     return TRUE;
   }
 
-  static gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  // Enter, Escape and F1 are the dialog's always; Tab, and Ctrl+Z and Ctrl+Y outside an edit
+  // field, too; the keys that move within a control are the focused list's while one has the
+  // focus, else the dialog's face's.
+  static gboolean onKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
     auto& s = *static_cast<ShownDialog*>(data);
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    const bool inList = focus != nullptr && focus != s.area;
+    const bool inEdit = focus != nullptr && GTK_IS_ENTRY(focus);
+    const bool control = (event->state & GDK_CONTROL_MASK) != 0;
     WParam key = 0;
+    bool dialogs = true;
     switch (event->keyval) {
       case GDK_KEY_Return:
       case GDK_KEY_KP_Enter:
       case GDK_KEY_ISO_Enter:
-        key = kKeyReturn;
+        key = VK_RETURN;
         break;
       case GDK_KEY_Escape:
-        key = kKeyEscape;
+        key = VK_ESCAPE;
         break;
       case GDK_KEY_F1:
-        key = kKeyF1;
+        key = VK_F1;
+        break;
+      case GDK_KEY_Tab:
+      case GDK_KEY_KP_Tab:
+      case GDK_KEY_ISO_Left_Tab:
+        key = VK_TAB;
+        break;
+      case GDK_KEY_z:
+      case GDK_KEY_Z:
+      case GDK_KEY_y:
+      case GDK_KEY_Y:
+        key = gdk_keyval_to_upper(event->keyval) == GDK_KEY_Z ? 'Z' : 'Y';
+        dialogs = control && !inEdit;
         break;
       default:
-        return FALSE;  // the focused control's, if any
+        key = movingKey(event->keyval);
+        dialogs = key != 0 && !inList;
+        break;
     }
-    s.display->post(s, WM_KEYDOWN, key, 1);
+    if (key == 0 || !dialogs) return FALSE;  // the focused control's, if any
+    LParam flags = 1;
+    if (control) flags |= portable::kKeyWithControl;
+    if (event->state & GDK_SHIFT_MASK) flags |= portable::kKeyWithShift;
+    s.display->post(s, WM_KEYDOWN, key, flags);
     return TRUE;
+  }
+
+  // The arrows, Page Up and Down, Home and End, on the main keys and the keypad.
+  static WParam movingKey(guint keyval) {
+    switch (keyval) {
+      case GDK_KEY_Left:
+      case GDK_KEY_KP_Left:
+        return VK_LEFT;
+      case GDK_KEY_Right:
+      case GDK_KEY_KP_Right:
+        return VK_RIGHT;
+      case GDK_KEY_Up:
+      case GDK_KEY_KP_Up:
+        return VK_UP;
+      case GDK_KEY_Down:
+      case GDK_KEY_KP_Down:
+        return VK_DOWN;
+      case GDK_KEY_Page_Up:
+      case GDK_KEY_KP_Page_Up:
+        return VK_PRIOR;
+      case GDK_KEY_Page_Down:
+      case GDK_KEY_KP_Page_Down:
+        return VK_NEXT;
+      case GDK_KEY_Home:
+      case GDK_KEY_KP_Home:
+        return VK_HOME;
+      case GDK_KEY_End:
+      case GDK_KEY_KP_End:
+        return VK_END;
+      default:
+        return 0;
+    }
+  }
+
+  // One notch a step, as the platform counts them; a smooth scroll's steps are summed up.
+  static gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+    auto& s = *static_cast<ShownDialog*>(data);
+    int notches = 0;
+    if (event->direction == GDK_SCROLL_UP) notches = 1;
+    if (event->direction == GDK_SCROLL_DOWN) notches = -1;
+    if (event->direction == GDK_SCROLL_SMOOTH) {
+      s.smoothScroll -= event->delta_y;
+      notches = static_cast<int>(s.smoothScroll);
+      s.smoothScroll -= notches;
+    }
+    if (notches == 0) return TRUE;
+    const WParam delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(notches * WHEEL_DELTA));
+    s.display->post(s, WM_MOUSEWHEEL, keyFlags(event->state) | (delta << 16), positionOf(event->x, event->y));
+    return TRUE;
+  }
+
+  // The user put the focus into a list (a click, or Tab within GTK's own order): the dialog
+  // hears it as the platform's lists tell it.
+  static void onListFocused(GtkContainer* combo, GtkWidget* child, gpointer data) {
+    auto& s = *static_cast<ShownDialog*>(data);
+    if (child == nullptr || s.syncing) return;
+    for (const ShownList& list : s.lists)
+      if (list.combo == GTK_WIDGET(combo))
+        s.display->post(s, WM_COMMAND, static_cast<WParam>(list.id) | (WParam{CBN_SETFOCUS} << 16),
+                        reinterpret_cast<LParam>(list.control));
   }
 
   static gboolean onClose(GtkWidget*, GdkEvent*, gpointer data) {

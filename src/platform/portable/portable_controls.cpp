@@ -226,7 +226,14 @@ LParam sendDlgItemMessage(WindowHandle dialog, std::int32_t id, std::uint32_t me
 }
 
 void focusDialogItem(WindowHandle dialog, std::int32_t id) {
-  if (WindowHandle control = dialogItem(dialog, id)) focusedControl() = control;
+  WindowHandle control = dialogItem(dialog, id);
+  if (!control) return;
+  focusedControl() = control;
+  if (portable::WindowDisplay* display = portable::windowDisplay()) display->focusGiven(control);
+}
+
+KeyModifiers keyModifiers(LParam keyMessage) {
+  return {(keyMessage & portable::kKeyWithControl) != 0, (keyMessage & portable::kKeyWithShift) != 0};
 }
 
 }  // namespace platform

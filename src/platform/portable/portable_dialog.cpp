@@ -28,10 +28,6 @@ portable::DialogDriver& driver() {
   return instance;
 }
 
-constexpr int kVirtualKeyReturn = 0x0D;
-constexpr int kVirtualKeyEscape = 0x1B;
-constexpr int kVirtualKeyF1 = 0x70;
-
 // Dialog units to pixels for the dialog font of the platform's standard dialogs.
 int unitsToPixelsX(int units) { return units * 6 / 4; }
 int unitsToPixelsY(int units) { return units * 13 / 8; }
@@ -84,13 +80,15 @@ bool nextDispatchable(Message& message) {
 
 void deliver(const Message& m) {
   WindowObject* w = m.window;
-  // Keys the dialog manager turns into commands.
-  if (w->isDialog && m.message == WM_KEYDOWN && (m.wParam == kVirtualKeyEscape || m.wParam == kVirtualKeyReturn)) {
-    w->procedure(w, WM_COMMAND, m.wParam == kVirtualKeyEscape ? IDCANCEL : IDOK, 0);
+  // A dialog sees its keys first, as our dialogs do on the platform's dialog manager; those it
+  // leaves, the dialog manager turns into commands.
+  if (w->isDialog && m.message == WM_KEYDOWN && w->procedure(w, m.message, m.wParam, m.lParam)) return;
+  if (w->isDialog && m.message == WM_KEYDOWN && (m.wParam == VK_ESCAPE || m.wParam == VK_RETURN)) {
+    w->procedure(w, WM_COMMAND, m.wParam == VK_ESCAPE ? IDCANCEL : IDOK, 0);
     return;
   }
   // F1 asks the window for help.
-  if (w->isDialog && m.message == WM_KEYDOWN && m.wParam == kVirtualKeyF1) {
+  if (w->isDialog && m.message == WM_KEYDOWN && m.wParam == VK_F1) {
     w->procedure(w, WM_HELP, 0, 0);
     return;
   }

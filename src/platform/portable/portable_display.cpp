@@ -65,6 +65,11 @@ class BackendClient final : public DisplayClient {
     return views;
   }
   void post(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) override {
+    if (message == WM_MOUSEWHEEL && isLiveWindow(window)) {
+      const Point at = clientToScreen(
+          window, {static_cast<std::int16_t>(lParam & 0xFFFF), static_cast<std::int16_t>((lParam >> 16) & 0xFFFF)});
+      lParam = packPoint(at.x, at.y);
+    }
     postMessage(window, message, wParam, lParam);
   }
   void chooseListEntry(WindowHandle dialog, std::int32_t id, std::int32_t index) override {

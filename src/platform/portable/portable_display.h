@@ -43,6 +43,10 @@ struct ControlView {
   std::string text;  // the edit field's text
 };
 
+// WM_KEYDOWN's lParam carries the modifier keys in bits the platform leaves unused there.
+inline constexpr LParam kKeyWithControl = LParam{1} << 25;
+inline constexpr LParam kKeyWithShift = LParam{1} << 26;
+
 // What the backend offers the display.
 class DisplayClient {
  public:
@@ -55,7 +59,8 @@ class DisplayClient {
   // The dialog of a control; none for a window that is no control.
   virtual WindowHandle parent(WindowHandle window) = 0;
   virtual std::vector<ControlView> controls(WindowHandle dialog) = 0;
-  // Queues a message, as input of the platform's does.
+  // Queues a message, as input of the platform's does. Mouse positions are the window's client
+  // coordinates; the backend gives WM_MOUSEWHEEL the screen's, as the platform does.
   virtual void post(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) = 0;
   // The user picked entry `index` of the list `id`: it is selected, and the dialog is notified.
   virtual void chooseListEntry(WindowHandle dialog, std::int32_t id, std::int32_t index) = 0;
@@ -94,13 +99,16 @@ class WindowDisplay {
   virtual std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) = 0;
   // Opens a file or an address with the desktop's default program; false when nothing opened it.
   virtual bool openWithDefault(const std::string& target) = 0;
+  // The dialog's code gave the keyboard focus to the control: its drop-down list, or another
+  // control, which leaves the keys to the dialog's face.
+  virtual void focusGiven(WindowHandle control) = 0;
 };
 
 // The module's one export, under the name kWindowDisplayEntry: a display on the desktop's
 // screen, or none with the reason in `error` (capacity bytes, always terminated). The backend
 // asks `cancelRequested` (may be none) now and then; once it answers true, every dialog shown
 // is cancelled as by its close button.
-inline constexpr int kWindowDisplayVersion = 1;
+inline constexpr int kWindowDisplayVersion = 2;
 inline constexpr char kWindowDisplayEntry[] = "lumendriftCreateWindowDisplay";
 using WindowDisplayEntry = WindowDisplay* (*)(int version, DisplayClient* client, int (*cancelRequested)(), char* error,
                                               std::size_t capacity);

@@ -33,6 +33,8 @@
   X(WM_MBUTTONDOWN) X(WM_MBUTTONUP) X(WM_MOUSEWHEEL) X(WM_XBUTTONDOWN) X(WM_XBUTTONUP) X(WM_MOUSEHWHEEL)    \
   X(WM_MOUSELAST) X(WM_USER)                                                                                \
   X(MK_LBUTTON) X(MK_RBUTTON) X(MK_SHIFT) X(MK_CONTROL) X(MK_MBUTTON)                                       \
+  X(VK_TAB) X(VK_RETURN) X(VK_ESCAPE) X(VK_PRIOR) X(VK_NEXT) X(VK_END) X(VK_HOME) X(VK_LEFT) X(VK_UP)         \
+  X(VK_RIGHT) X(VK_DOWN) X(VK_F1) X(WHEEL_DELTA)                                                            \
   X(WS_POPUP) X(WS_VISIBLE) X(WS_CAPTION) X(WS_BORDER) X(WS_SYSMENU) X(DS_MODALFRAME) X(DS_SETFONT)         \
   X(DS_CENTER) X(DS_NOIDLEMSG)                                                                              \
   X(TRANSPARENT) X(OPAQUE) X(HORZRES) X(VERTRES)
@@ -42,7 +44,7 @@
   X(WM_SETTEXT) X(WM_GETTEXT) X(WM_GETTEXTLENGTH)                                                          \
   X(CB_ADDSTRING) X(CB_GETCOUNT) X(CB_GETCURSEL) X(CB_GETLBTEXT) X(CB_GETLBTEXTLEN) X(CB_RESETCONTENT)      \
   X(CB_SETCURSEL) X(CB_FINDSTRINGEXACT) X(CB_ERR) X(CBN_SELCHANGE) X(BN_CLICKED) X(BM_CLICK)               \
-  X(CB_DELETESTRING) X(CB_INSERTSTRING) X(CBN_SELENDCANCEL)
+  X(CB_DELETESTRING) X(CB_INSERTSTRING) X(CBN_SELENDCANCEL) X(CBN_SETFOCUS)
 
 #define LUMENDRIFT_SEAM_CONSTANTS(X)                                                                  \
   LUMENDRIFT_MESSAGE_BOX_CONSTANTS(X) LUMENDRIFT_REGISTRY_CONSTANTS(X) LUMENDRIFT_UI_CONSTANTS(X) \

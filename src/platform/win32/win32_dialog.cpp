@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/modal_dialog.h"
+#include "platform/win32/dialog_key_hook.h"
 #include "platform/win32/native_handles.h"
 
 namespace lumendrift::platform {
@@ -97,6 +98,7 @@ LParam runModalDialog(InstanceHandle instance, const DialogTemplate& dialogTempl
   std::vector<std::uint32_t> aligned((bytes.size() + 3) / 4);
   std::memcpy(aligned.data(), bytes.data(), bytes.size());
   Launch launch{procedure, parameter};
+  win32::ScopedDialogKeyHook keys(trampoline);
   return DialogBoxIndirectParamA(native(instance), reinterpret_cast<LPCDLGTEMPLATEA>(aligned.data()), native(owner),
                                  trampoline, reinterpret_cast<LPARAM>(&launch));
 }
@@ -105,6 +107,7 @@ LParam runModalDialogResource(InstanceHandle instance, const char* templateName,
                               DialogProcedure procedure, LParam parameter) {
   if (!procedure || !templateName) return -1;
   Launch launch{procedure, parameter};
+  win32::ScopedDialogKeyHook keys(trampoline);
   return DialogBoxParamA(native(instance), templateName, native(owner), trampoline, reinterpret_cast<LPARAM>(&launch));
 }
 

@@ -21,4 +21,8 @@ void focusDialogItem(WindowHandle dialog, int32_t id) {
   SendMessageA(native(dialog), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
+// The platform keeps the keys' state as of the message last taken from the queue, which is the
+// key message being handled.
+KeyModifiers keyModifiers(LParam) { return {GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0}; }
+
 }  // namespace lumendrift::platform
