@@ -339,6 +339,46 @@ TEST_F(PluginDialog, AppliesThePresetPickedAfterRandomAndUndo) {
   EXPECT_EQ(host.descriptorItems().size(), 16u);  // the applied setting, handed back as the step to record
 }
 
+// The keys reach the face through the dialog manager: Tab focuses the first slider (the
+// platform's focus goes to the control that holds it), the arrows move it, the wheel moves the
+// slider under the pointer, and Enter still applies.
+TEST_F(PluginDialog, TabTheArrowsAndTheWheelMoveSlidersAndEnterApplies) {
+  constexpr int kSliderFocusHolder = 1035;
+  static constexpr POINT kSecondSharpnessTrack{815, 81};
+  TestHost host(pluginEntry(), makePicture(300, 200));
+  host.platform.hwnd = reinterpret_cast<intptr_t>(hostWindow);
+  FirstLook look;
+  bool holderFocused = false;
+  std::vector<DialogScript::Step> steps{lookAndPick(look, "Shaggy", false), settle()};
+  steps.push_back([](HWND dialog) { return press(dialog, VK_TAB), true; });
+  steps.push_back(
+      [&](HWND dialog) { return holderFocused = GetFocus() == GetDlgItem(dialog, kSliderFocusHolder), true; });
+  for (int n = 0; n < 3; ++n)
+    steps.insert(steps.end(), {[](HWND dialog) { return press(dialog, VK_LEFT), true; }, settle()});
+  steps.push_back([](HWND dialog) {
+    POINT at = kSecondSharpnessTrack;
+    ClientToScreen(dialog, &at);
+    PostMessageA(dialog, WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+    return true;
+  });
+  steps.push_back(settle());
+  steps.push_back([](HWND dialog) { return press(dialog, VK_RETURN), true; });
+  DialogScript script(hostWindow, std::move(steps));
+  const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
+
+  ASSERT_TRUE(script.found()) << "no dialog appeared";
+  EXPECT_TRUE(script.finished()) << script.failure();
+  EXPECT_EQ(results.proceed, noErr);
+  EXPECT_TRUE(holderFocused);
+  const std::optional<std::vector<uint8_t>> lastUsed = readSetting("Last Used");
+  ASSERT_TRUE(lastUsed.has_value());
+  PresetBlob applied;
+  std::memcpy(applied.data(), lastUsed->data(), std::min(lastUsed->size(), kPresetLength));
+  const EffectSettings shaggy = unpackPreset(builtinPresetBlob(*findBuiltinPreset("SHAGGY")));
+  EXPECT_EQ(unpackPreset(applied)[sharpness1], std::max(shaggy[sharpness1] - 3, 0));
+  EXPECT_EQ(unpackPreset(applied)[sharpness2], std::min(shaggy[sharpness2] + 2, 100));
+}
+
 // Asked for by a parameters request or by a replayed step whose scripting parameters want the
 // dialog, it comes up; Escape ends the run as cancelled with nothing saved.
 TEST_F(PluginDialog, EscapeCancelsAndSavesNothing) {
