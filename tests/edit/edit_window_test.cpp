@@ -435,6 +435,31 @@ TEST_F(EditWindow, ASliderDraggedChangesThePreviewAndEnterWritesWhatApplyWrites)
   EXPECT_NE(readFile(result), readFile(reference)) << "the drag changed nothing";
 }
 
+// Real key presses and wheel turns: Tab focuses the first slider, the arrows move it, Ctrl+Z
+// takes the last move back, the wheel moves the slider under the pointer, and Enter keeps it all.
+TEST_F(EditWindow, TheKeysAndTheWheelMoveSlidersAndCtrlZUndoes) {
+  auto session = edit({"--preset", "Neon Light"});
+  const unsigned long window = dialogWindow(*session);
+  ASSERT_NE(window, 0u);
+  steady(window);
+  // Each move waits for its render, so that each is a step of the history of its own.
+  for (const char* key : {"Tab", "Right", "Right", "Right", "ctrl+z"}) {
+    pressKey(window, key);
+    const portable::Picture shown = steady(window);
+    if (std::string(key) == "Tab") portable::savePng(shown, "edit-window-slider-focus.png");
+  }
+  constexpr int kSecondSharpnessTrackMiddle = 815;
+  xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(kSecondSharpnessTrackMiddle) + " " +
+          std::to_string(kSharpnessY) + " click 4 click 4");
+  steady(window);
+  pressKey(window, "Return");
+  ASSERT_EQ(session->exitStatus(), 0) << readFile(folder / "stderr.txt");
+  const std::string kept = lumendrift("presets show '>Last Used'");
+  const EffectSettings neon = unpackPreset(neonLight());
+  EXPECT_NE(kept.find("sharpness1   = " + std::to_string(neon[sharpness1] + 2) + "\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("sharpness2   = " + std::to_string(neon[sharpness2] + 2) + "\n"), std::string::npos) << kept;
+}
+
 TEST_F(EditWindow, APresetPickedInTheDropDownListLoadsIt) {
   auto session = edit({"--preset", "Neon Light"});
   const unsigned long window = dialogWindow(*session);
