@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "effect/effect_settings.h"
@@ -43,6 +44,7 @@ constexpr char kAboutShot[] = "about-box-32.bmp";
 constexpr int kPresetList = 1033;
 constexpr POINT kRandomButton{703 + 12, 559 + 12};
 constexpr POINT kUndoButton{624 + 12, 561 + 8};
+constexpr POINT kApplyButton{799 + 15, 594 + 15};
 constexpr UINT kTickMilliseconds = 100;
 constexpr int kPatienceTicks = 300;  // thirty seconds for a step that should take a moment
 
@@ -377,6 +379,40 @@ TEST_F(PluginDialog, TabTheArrowsAndTheWheelMoveSlidersAndEnterApplies) {
   const EffectSettings shaggy = unpackPreset(builtinPresetBlob(*findBuiltinPreset("SHAGGY")));
   EXPECT_EQ(unpackPreset(applied)[sharpness1], std::max(shaggy[sharpness1] - 3, 0));
   EXPECT_EQ(unpackPreset(applied)[sharpness2], std::min(shaggy[sharpness2] + 2, 100));
+}
+
+// A user clicks Apply while the preview renders: a driver on a thread of its own, as a user's
+// input comes from outside the host's busy thread, posts the click 40 ms after the click on
+// Random that starts the render. The dialog closes at once with the setting it shows, which is
+// saved and rendered.
+TEST_F(PluginDialog, ApplyClickedDuringARenderClosesTheDialogWithTheShownSetting) {
+  TestHost host(pluginEntry(), makePicture(900, 600));
+  host.platform.hwnd = reinterpret_cast<intptr_t>(hostWindow);
+  FirstLook look;
+  std::thread driver;
+  std::vector<DialogScript::Step> steps{lookAndPick(look, "Shaggy", false), settle()};
+  steps.push_back([&](HWND dialog) {
+    click(dialog, kRandomButton);
+    driver = std::thread([dialog] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      click(dialog, kApplyButton);
+    });
+    return true;
+  });
+  DialogScript script(hostWindow, std::move(steps));
+  const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
+  if (driver.joinable()) driver.join();
+
+  ASSERT_TRUE(script.found()) << "no dialog appeared";
+  EXPECT_TRUE(script.finished()) << script.failure();
+  EXPECT_EQ(results.proceed, noErr);
+  const std::optional<std::vector<uint8_t>> lastUsed = readSetting("Last Used");
+  ASSERT_TRUE(lastUsed.has_value());
+  const PresetBlob shaggy = builtinPresetBlob(*findBuiltinPreset("SHAGGY"));
+  EXPECT_NE(fieldsBesidesPreview(*lastUsed), fieldsBesidesPreview({shaggy.bytes.begin(), shaggy.bytes.end()}))
+      << "the random setting the dialog showed was not the one saved";
+  EXPECT_TRUE(sameOutput(host.delivered(),
+                         engineRender(host.delivered(), lastUsed->data(), host.lastRunCounter(), 1.5f), host.output));
 }
 
 // Asked for by a parameters request or by a replayed step whose scripting parameters want the
