@@ -218,14 +218,28 @@ class PluginDialog : public ::testing::Test {
   }
   void TearDown() override { DestroyWindow(hostWindow); }
 
+  // Runs the filter with the dialog, the script playing the user; the dialog must come up and
+  // every step run.
+  TestHost::RunResults runScripted(TestHost& host, std::vector<DialogScript::Step> steps) {
+    DialogScript script(hostWindow, std::move(steps));
+    const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
+    EXPECT_TRUE(script.found()) << "no dialog appeared";
+    EXPECT_TRUE(script.finished()) << script.failure();
+    return results;
+  }
+
   HWND hostWindow = nullptr;
 };
 
 // Fields of two records, all but the preview switch (the dialog turns it on for its renders).
-std::vector<int32_t> fieldsBesidesPreview(const std::vector<uint8_t>& record) {
+EffectSettings settingsOf(const std::vector<uint8_t>& record) {
   PresetBlob blob;
   std::memcpy(blob.data(), record.data(), std::min(record.size(), kPresetLength));
-  const EffectSettings settings = unpackPreset(blob);
+  return unpackPreset(blob);
+}
+
+std::vector<int32_t> fieldsBesidesPreview(const std::vector<uint8_t>& record) {
+  const EffectSettings settings = settingsOf(record);
   std::vector<int32_t> fields;
   for (int field = 0; field < 17; ++field)
     if (field != 1) fields.push_back(settings[field]);
@@ -365,20 +379,13 @@ TEST_F(PluginDialog, TabTheArrowsAndTheWheelMoveSlidersAndEnterApplies) {
   });
   steps.push_back(settle());
   steps.push_back([](HWND dialog) { return press(dialog, VK_RETURN), true; });
-  DialogScript script(hostWindow, std::move(steps));
-  const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
-
-  ASSERT_TRUE(script.found()) << "no dialog appeared";
-  EXPECT_TRUE(script.finished()) << script.failure();
-  EXPECT_EQ(results.proceed, noErr);
+  EXPECT_EQ(runScripted(host, std::move(steps)).proceed, noErr);
   EXPECT_TRUE(holderFocused);
   const std::optional<std::vector<uint8_t>> lastUsed = readSetting("Last Used");
   ASSERT_TRUE(lastUsed.has_value());
-  PresetBlob applied;
-  std::memcpy(applied.data(), lastUsed->data(), std::min(lastUsed->size(), kPresetLength));
   const EffectSettings shaggy = unpackPreset(builtinPresetBlob(*findBuiltinPreset("SHAGGY")));
-  EXPECT_EQ(unpackPreset(applied)[sharpness1], std::max(shaggy[sharpness1] - 3, 0));
-  EXPECT_EQ(unpackPreset(applied)[sharpness2], std::min(shaggy[sharpness2] + 2, 100));
+  EXPECT_EQ(settingsOf(*lastUsed)[sharpness1], std::max(shaggy[sharpness1] - 3, 0));
+  EXPECT_EQ(settingsOf(*lastUsed)[sharpness2], std::min(shaggy[sharpness2] + 2, 100));
 }
 
 // A user clicks Apply while the preview renders: a driver on a thread of its own, as a user's
@@ -399,12 +406,8 @@ TEST_F(PluginDialog, ApplyClickedDuringARenderClosesTheDialogWithTheShownSetting
     });
     return true;
   });
-  DialogScript script(hostWindow, std::move(steps));
-  const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
+  const TestHost::RunResults results = runScripted(host, std::move(steps));
   if (driver.joinable()) driver.join();
-
-  ASSERT_TRUE(script.found()) << "no dialog appeared";
-  EXPECT_TRUE(script.finished()) << script.failure();
   EXPECT_EQ(results.proceed, noErr);
   const std::optional<std::vector<uint8_t>> lastUsed = readSetting("Last Used");
   ASSERT_TRUE(lastUsed.has_value());
