@@ -28,6 +28,7 @@
 #include "presets/builtin_presets.h"
 #include "presets/preset_blob.h"
 #include "settings_view.h"
+#include "support/dialog_scale.h"
 #include "support/window_screenshot.h"
 #include "test_host.h"
 
@@ -41,23 +42,6 @@ constexpr char kBits[] = "64";
 constexpr bool kWide = false;
 constexpr char kBits[] = "32";
 #endif
-
-// The factor the dialogs are drawn at on this run's screen.
-int dialogScale() {
-  static const int scale = [] {
-    const char* named = std::getenv("LUMENDRIFT_TEST_DIALOG_SCALE");
-    const int n = named ? std::atoi(named) : 1;
-    return n > 1 ? n : 1;
-  }();
-  return scale;
-}
-
-// "filter-dialog-64.bmp", or at 200 % "filter-dialog-64-200.bmp".
-std::string shotName(const char* what) {
-  std::string name = std::string(what) + "-" + kBits;
-  if (dialogScale() > 1) name += "-" + std::to_string(100 * dialogScale());
-  return name + ".bmp";
-}
 
 constexpr int kPresetList = 1033;
 constexpr POINT kRandomButton{703 + 12, 559 + 12};
@@ -325,8 +309,10 @@ TEST_F(PluginDialog, AppliesThePresetPickedAfterRandomAndUndo) {
   steps.push_back([](HWND dialog) { return click(dialog, kUndoButton), true; });
   steps.push_back(settle());
   steps.push_back(keepControls);
-  steps.push_back(
-      [&](HWND) { return shotSaved = saveBitmapFile(controls.back(), shotName("filter-dialog").c_str()), true; });
+  steps.push_back([&](HWND) {
+    return shotSaved = saveBitmapFile(controls.back(), screenshotName(std::string("filter-dialog-") + kBits).c_str()),
+           true;
+  });
   steps.push_back([](HWND dialog) { return press(dialog, VK_RETURN), true; });
   DialogScript script(hostWindow, std::move(steps));
   const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
@@ -515,7 +501,7 @@ TEST_F(PluginDialog, TheAboutBoxShowsOverTheHostAndAKeyClosesIt) {
     GetClientRect(box, &client);
     if (awareHost.active()) boxAwareness = PerMonitorHost::windowAwareness(box);
     UpdateWindow(box);
-    shotSaved = saveBitmapFile(screenshotOf(box), shotName("about-box").c_str());
+    shotSaved = saveBitmapFile(screenshotOf(box), screenshotName(std::string("about-box-") + kBits).c_str());
     return true;
   };
   DialogScript script(hostWindow, {lookAtTheBox, [](HWND box) { return press(box, VK_ESCAPE), true; }});
