@@ -20,7 +20,7 @@ class ScopedDialogScaling {
 
  private:
   void* previous_ = nullptr;  // the thread's setting before, as the platform hands it out
-  int previousFactor_ = 1;    // the factor of the thread's dialogs before
+  int previousFactor_ = 0;    // the factor of the thread's dialogs before (0: none of ours)
 };
 
 }  // namespace lumendrift::platform

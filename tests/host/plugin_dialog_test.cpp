@@ -139,6 +139,14 @@ class PerMonitorHost {
   bool active() const { return previous_ != nullptr; }
   static int threadAwareness() { return dpiCalls().awareness(dpiCalls().ofThread()); }
   static int windowAwareness(HWND window) { return dpiCalls().awareness(dpiCalls().ofWindow(window)); }
+  // Below 150 % the dialogs are left to the system to enlarge; from 150 % on they are aware of
+  // the screen's density and draw themselves, enlarged as far as the screen holds them.
+  static int dialogAwareness() {
+    HDC screen = GetDC(nullptr);
+    const int density = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return density >= 144 ? kSystemAware : kUnaware;
+  }
 
  private:
   DpiCalls::Context previous_ = nullptr;
@@ -326,9 +334,9 @@ TEST_F(PluginDialog, AppliesThePresetPickedAfterRandomAndUndo) {
   EXPECT_EQ(look.client.right, 905 * dialogScale());
   EXPECT_EQ(look.client.bottom, 643 * dialogScale());
   // In a host aware of each monitor's density the dialog is left to the system to enlarge at
-  // 100 %, and draws itself enlarged where it can; the host's thread gets its own setting back.
+  // 100 %, and draws itself enlarged from 150 % on; the host's thread gets its own setting back.
   if (awareHost.active()) {
-    EXPECT_EQ(look.awareness, dialogScale() > 1 ? kSystemAware : kUnaware);
+    EXPECT_EQ(look.awareness, PerMonitorHost::dialogAwareness());
     EXPECT_EQ(PerMonitorHost::threadAwareness(), kPerMonitor);
   }
   EXPECT_GE(look.presets, 18) << "the built-in presets and the entry to save one";
@@ -511,7 +519,7 @@ TEST_F(PluginDialog, TheAboutBoxShowsOverTheHostAndAKeyClosesIt) {
   EXPECT_EQ(client.right, 300 * dialogScale());
   EXPECT_EQ(client.bottom, 150 * dialogScale());
   if (awareHost.active()) {
-    EXPECT_EQ(boxAwareness, dialogScale() > 1 ? kSystemAware : kUnaware);
+    EXPECT_EQ(boxAwareness, PerMonitorHost::dialogAwareness());
     EXPECT_EQ(PerMonitorHost::threadAwareness(), kPerMonitor);
   }
   EXPECT_TRUE(shotSaved);

@@ -37,19 +37,24 @@ SetThreadContextProc setThreadContext() {
   return proc;
 }
 
-// The whole factor nearest the main screen's density over the standard one (a half rounds up),
-// lowered while the work area would hold less than the dialogs need; 1 when nothing is known.
-int wholeFactor() {
+// The whole factor nearest the main screen's density over the standard one (a half rounds up);
+// 1 when nothing is known.
+int densityFactor() {
   HDC screen = GetDC(nullptr);
   const int density = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
   if (screen) ReleaseDC(nullptr, screen);
+  const int factor = (density + kStandardDensity / 2) / kStandardDensity;
+  return factor > 1 ? factor : 1;
+}
+
+// The density's factor, lowered while the work area would hold less than the dialogs need.
+int fittingFactor(int factor) {
   RECT work{};
-  if (density <= 0 || !SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return 1;
-  int factor = (density + kStandardDensity / 2) / kStandardDensity;
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return 1;
   while (factor > 1 && ((work.right - work.left) / factor < kSmallestLogicalWidth ||
                         (work.bottom - work.top) / factor < kSmallestLogicalHeight))
     --factor;
-  return factor > 1 ? factor : 1;
+  return factor;
 }
 
 }  // namespace
@@ -62,13 +67,15 @@ ScopedDialogScaling::ScopedDialogScaling() {
   // screen's real density is known only to a thread aware of it.
   previous_ = set(kSystemAware);
   if (previous_) {
-    const int factor = wholeFactor();
+    const int factor = densityFactor();
+    // Dialogs enlarged to a size that does not fit the screen are no use: on a screen too small
+    // for the factor they are drawn pixel for pixel (and they fit, as on a screen of 100 %).
     if (factor > 1) {
-      win32::setThreadScale(factor);
+      win32::setThreadScale(fittingFactor(factor));
       return;
     }
-    // No whole enlargement to make: the system enlarges the dialogs, as on systems without the
-    // setting (at the standard density that leaves them exactly as they are).
+    // Below 150 % there is no whole enlargement to make: the system enlarges the dialogs, as on
+    // systems without the setting (at the standard density that leaves them exactly as they are).
     if (!set(kUnawareGdiScaled)) set(kUnaware);
     return;
   }

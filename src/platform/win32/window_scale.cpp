@@ -15,13 +15,14 @@ struct ScaledWindow {
 };
 constexpr int kScaledWindowCapacity = 16;
 ScaledWindow gScaled[kScaledWindowCapacity] = {};
-int gThreadScale = 1;
+int gThreadScale = 0;
 
+// The factor of a dialog laid out by us; 0 for every other window.
 int registeredScale(HWND window) {
-  if (!window) return 1;
+  if (!window) return 0;
   for (const ScaledWindow& entry : gScaled)
     if (entry.window == window) return entry.factor;
-  return 1;
+  return 0;
 }
 
 // The dialog manager's units of a font: the average width of the letters and the height.
@@ -101,12 +102,12 @@ std::int16_t high(LPARAM lParam) { return static_cast<std::int16_t>((lParam >> 1
 }  // namespace
 
 int threadScale() { return gThreadScale; }
-void setThreadScale(int factor) { gThreadScale = factor > 1 ? factor : 1; }
+void setThreadScale(int factor) { gThreadScale = factor > 0 ? factor : 0; }
 
 void adoptScale(HWND dialog) {
   const int ownerFactor = registeredScale(GetWindow(dialog, GW_OWNER));
-  const int factor = ownerFactor > 1 ? ownerFactor : gThreadScale;
-  if (factor <= 1) return;
+  const int factor = ownerFactor > 0 ? ownerFactor : gThreadScale;
+  if (factor < 1) return;
   for (ScaledWindow& entry : gScaled)
     if (!entry.window) {
       entry = {dialog, factor, layOutAtStandardDensity(dialog, factor)};
@@ -126,7 +127,8 @@ void forgetScale(HWND dialog) {
 int scaleOf(HWND window) {
   if (!window) return 1;
   const HWND top = GetAncestor(window, GA_ROOT);
-  return registeredScale(top ? top : window);
+  const int factor = registeredScale(top ? top : window);
+  return factor > 0 ? factor : 1;
 }
 
 int scaleOfSurface(HDC surface) {
@@ -140,7 +142,7 @@ int scaleOfSurface(HDC surface) {
 LPARAM logicalMouse(HWND window, UINT message, LPARAM lParam) {
   if (message < WM_MOUSEFIRST || message > WM_MOUSELAST) return lParam;
   const int factor = registeredScale(window);
-  if (factor <= 1) return lParam;
+  if (factor < 2) return lParam;
   const int x = floorDiv(low(lParam), factor);
   const int y = floorDiv(high(lParam), factor);
   return static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |

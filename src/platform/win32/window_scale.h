@@ -10,7 +10,9 @@
 
 namespace lumendrift::win32 {
 
-// The factor for dialogs the calling thread creates from now on (1: as they are).
+// The factor for dialogs the calling thread creates from now on: 0 leaves them to the dialog
+// manager and the system as they are; from 1 on they are laid out as at the standard density
+// and drawn that many times their size (1 on a screen of high density too small for more).
 int threadScale();
 void setThreadScale(int factor);
 
