@@ -20,7 +20,8 @@ class ScopedDialogScaling {
 
  private:
   void* previous_ = nullptr;  // the thread's setting before, as the platform hands it out
-  int previousFactor_ = 0;    // the factor of the thread's dialogs before (0: none of ours)
+  // The factor of the thread's dialogs before (0: none of ours); the portable backend has none.
+  [[maybe_unused]] int previousFactor_ = 0;
 };
 
 }  // namespace lumendrift::platform
