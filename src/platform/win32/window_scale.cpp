@@ -6,8 +6,8 @@ namespace lumendrift::win32 {
 namespace {
 
 // The dialogs are modal on the host's user-interface thread, nested a few deep at most (the
-// filter dialog, its save-preset dialog, a cell chooser over it). Plain statics: nothing here
-// may need a destructor at the module's unload or at a thread's end.
+// filter dialog and its save-preset dialog, or the toolkit's cell chooser over a dialog). Plain
+// statics: nothing here may need a destructor at the module's unload or at a thread's end.
 struct ScaledWindow {
   HWND window;
   int factor;
@@ -41,8 +41,8 @@ BaseUnits baseUnits(HDC surface, HFONT font) {
   return {(size.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 
-// A length the dialog manager made of `units` template units at base `from` (4 units to the
-// base for widths, 8 for heights), as it would come out at base `to`.
+// A length the dialog manager made of template units at base `from` (4 units to the base for
+// widths, 8 for heights), as it would come out at base `to`.
 int rebased(int length, int from, int to, int unitsPerBase) {
   if (from <= 0) return length;
   const int units = MulDiv(length, unitsPerBase, from);

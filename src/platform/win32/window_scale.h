@@ -16,8 +16,9 @@ namespace lumendrift::win32 {
 int threadScale();
 void setThreadScale(int factor);
 
-// A dialog takes its owner's factor when the owner is a scaled dialog, else the thread's; from
-// its initialisation to its destruction.
+// A dialog takes its owner's factor when the owner is one of ours, else the thread's, from its
+// initialisation to its destruction; at its initialisation its template's places and font are
+// made those of the standard density, times the factor.
 void adoptScale(HWND dialog);
 void forgetScale(HWND dialog);
 
