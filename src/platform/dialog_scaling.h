@@ -1,8 +1,9 @@
-// Dialogs drawn in fixed pixels on screens of high pixel density. A host that declares itself
-// aware of the screen's density gets windows measured in real pixels, so a dialog laid out in
-// pixels comes out small on such a screen; while a ScopedDialogScaling lives, windows that the
-// calling thread creates are measured in the platform's standard pixels and the system
-// enlarges them. Where the platform has no such setting, nothing changes.
+// Dialogs drawn in fixed pixels on screens of high pixel density. A window measured in the
+// system's standard pixels is enlarged by the system as a finished picture, which comes out
+// soft; while a ScopedDialogScaling lives, the dialogs that the calling thread creates are
+// measured in real pixels and drawn a whole number of times their size (pictures pixel by pixel,
+// text at the larger size), while their procedures keep working in their own pixels. Where the
+// platform has no such setting, nothing changes.
 #pragma once
 
 namespace lumendrift::platform {
@@ -19,6 +20,8 @@ class ScopedDialogScaling {
 
  private:
   void* previous_ = nullptr;  // the thread's setting before, as the platform hands it out
+  // The factor of the thread's dialogs before (0: none of ours); the portable backend has none.
+  [[maybe_unused]] int previousFactor_ = 0;
 };
 
 }  // namespace lumendrift::platform

@@ -25,6 +25,7 @@
 #include "effect/field_packing.h"
 #include "effect/render_state.h"
 #include "platform/dialog_controls.h"
+#include "platform/dialog_scaling.h"
 #include "platform/modal_dialog.h"
 #include "platform/registry.h"
 #include "platform/surface.h"
@@ -34,6 +35,7 @@
 #include "presets/preset_value_access.h"
 #include "presets/settings_store.h"
 #include "stored_presets.h"
+#include "support/dialog_scale.h"
 #include "support/window_screenshot.h"
 #include "toolkit/element_registry.h"
 #include "toolkit/j_button.h"
@@ -120,7 +122,8 @@ Step clickButton(std::uintptr_t command) {
       auto* button = dynamic_cast<JButton*>(registry.elements[i]);
       if (button == nullptr || button->command != command) continue;
       const Rect& r = button->buttonRect;
-      const LPARAM at = packPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      const int n = dialogScale();  // the button's place is in the dialog's own pixels
+      const LPARAM at = packPoint(n * ((r.left + r.right) / 2), n * ((r.top + r.bottom) / 2));
       PostMessageA(dialog, WM_MOUSEMOVE, 0, at);
       PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, at);
       PostMessageA(dialog, WM_LBUTTONUP, 0, at);
@@ -141,7 +144,7 @@ Step takeScreenshot() {
     InvalidateRect(dialog, nullptr, FALSE);
     UpdateWindow(dialog);
     script.screen = testing::screenshotOf(dialog);
-    testing::saveBitmapFile(script.screen, "save-preset-dialog-wine.bmp");
+    testing::saveBitmapFile(script.screen, testing::screenshotName("save-preset-dialog-wine").c_str());
     ElementRegistry& registry = *savePresetState().context->registry;
     for (int i = 0; i < registry.count; ++i)
       if (auto* button = dynamic_cast<JButton*>(registry.elements[i]); button && button->command == kSavePresetCommand)
@@ -253,6 +256,7 @@ LParam filterProcedure(WindowHandle window, std::uint32_t message, WParam, LPara
 }
 
 void withFilterDialog(std::function<void(FilterDialog&)> body) {
+  const platform::ScopedDialogScaling scaling;  // as the plug-in's request runs its dialog
   auto module = reinterpret_cast<InstanceHandle>(GetModuleHandleA(nullptr));
   SettingsStore store(kSettingsKeyPath, kProductTag, kFormatVersion, kFieldLayout, static_cast<int32_t>(kPresetLength));
   RenderState renderState;
@@ -309,11 +313,13 @@ TEST_F(SavePresetWineTest, SaveMarkAndDeleteThroughTheRealDialog) {
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"Alpha", "Last Used", "Wine Mark"}));
   EXPECT_EQ(refusal, "Unable to locate User Preset");
 
-  // The screenshot shows the Save button's picture where the button was put, over the skin, and
-  // the platform's name field in its window colour beside the typed name.
+  // The screenshot shows the Save button's picture where the button was put, over the skin, each
+  // pixel a block of the dialog's factor, and the platform's name field in its window colour
+  // beside the typed name.
   const testing::Screenshot& screen = script.screen;
-  ASSERT_GT(screen.width, script.saveButton.right);
-  ASSERT_GT(screen.height, script.saveButton.bottom);
+  const int n = dialogScale();
+  ASSERT_GT(screen.width, n * script.saveButton.right);
+  ASSERT_GT(screen.height, n * script.saveButton.bottom);
   SkinBitmap save;
   save.load(reinterpret_cast<InstanceHandle>(GetModuleHandleA(nullptr)), nullptr, 205);
   ASSERT_EQ(save.width, 47);
@@ -323,12 +329,14 @@ TEST_F(SavePresetWineTest, SaveMarkAndDeleteThroughTheRealDialog) {
       const Colour picture = platform::pixel(save.surface, x, y);
       if (picture == kKeyColour) continue;
       ++shown;
-      differing += screen.at(script.saveButton.left + x, script.saveButton.top + y) != picture;
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+          differing += screen.at(n * (script.saveButton.left + x) + i, n * (script.saveButton.top + y) + j) != picture;
     }
   save.release();
   EXPECT_GT(shown, 500);
   EXPECT_EQ(differing, 0);
-  EXPECT_EQ(screen.at(script.nameField.right - 30, script.nameField.top + 6), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(screen.at(script.nameField.right - 30 * n, script.nameField.top + 6 * n), GetSysColor(COLOR_WINDOW));
 }
 
 // A name with a control character is refused with the platform's message box, and nothing is

@@ -4,6 +4,10 @@
 // running), and each tick takes the next step of a script as a user would: look at the
 // dialog, pick a preset, click Random and Undo, and press Enter or Escape. The open dialog is
 // kept as a screenshot in the working folder (the top of the build tree).
+//
+// The same program runs on a screen of 200 % (LUMENDRIFT_TEST_DIALOG_SCALE=2 names the factor
+// the dialogs are drawn at there): the dialogs are twice their size, every picture pixel a
+// block of 2 x 2, and the script clicks at twice the positions.
 #include "platform/win32/windows_prelude.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +29,7 @@
 #include "presets/builtin_presets.h"
 #include "presets/preset_blob.h"
 #include "settings_view.h"
+#include "support/dialog_scale.h"
 #include "support/window_screenshot.h"
 #include "test_host.h"
 
@@ -33,12 +38,10 @@ namespace {
 
 #if defined(_WIN64)
 constexpr bool kWide = true;
-constexpr char kDialogShot[] = "filter-dialog-64.bmp";
-constexpr char kAboutShot[] = "about-box-64.bmp";
+constexpr char kBits[] = "64";
 #else
 constexpr bool kWide = false;
-constexpr char kDialogShot[] = "filter-dialog-32.bmp";
-constexpr char kAboutShot[] = "about-box-32.bmp";
+constexpr char kBits[] = "32";
 #endif
 
 constexpr int kPresetList = 1033;
@@ -78,8 +81,9 @@ std::string windowText(HWND window) {
   return text;
 }
 
+// A click at the dialog's own position `at`: on the screen at the dialog's factor times it.
 void click(HWND dialog, POINT at) {
-  const LPARAM position = MAKELPARAM(at.x, at.y);
+  const LPARAM position = MAKELPARAM(at.x * dialogScale(), at.y * dialogScale());
   PostMessageA(dialog, WM_MOUSEMOVE, 0, position);
   PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, position);
   PostMessageA(dialog, WM_LBUTTONUP, 0, position);
@@ -121,6 +125,7 @@ const DpiCalls& dpiCalls() {
 }
 
 constexpr int kUnaware = 0;
+constexpr int kSystemAware = 1;
 constexpr int kPerMonitor = 2;
 const DpiCalls::Context kPerMonitorContext = reinterpret_cast<DpiCalls::Context>(static_cast<INT_PTR>(-3));
 
@@ -136,6 +141,14 @@ class PerMonitorHost {
   bool active() const { return previous_ != nullptr; }
   static int threadAwareness() { return dpiCalls().awareness(dpiCalls().ofThread()); }
   static int windowAwareness(HWND window) { return dpiCalls().awareness(dpiCalls().ofWindow(window)); }
+  // Below 150 % the dialogs are left to the system to enlarge; from 150 % on they are aware of
+  // the screen's density and draw themselves, enlarged as far as the screen holds them.
+  static int dialogAwareness() {
+    HDC screen = GetDC(nullptr);
+    const int density = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return density >= 144 ? kSystemAware : kUnaware;
+  }
 
  private:
   DpiCalls::Context previous_ = nullptr;
@@ -250,14 +263,15 @@ std::vector<int32_t> fieldsBesidesPreview(const std::vector<uint8_t>& record) {
 // value or switch is elsewhere. Small differences are let through: a caption drawn again over
 // itself comes out a little darker at its edges.
 bool sameControls(const Screenshot& one, const Screenshot& other) {
-  if (one.width != other.width || one.height != other.height || one.width < 905) return false;
+  const int n = dialogScale();
+  if (one.width != other.width || one.height != other.height || one.width < 905 * n) return false;
   auto distinct = [](Colour a, Colour b) {
     for (int shift : {0, 8, 16})
       if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 96) return true;
     return false;
   };
-  for (int y = 40; y < 500; ++y)
-    for (int x = 615; x < 905; ++x)
+  for (int y = 40 * n; y < 500 * n; ++y)
+    for (int x = 615 * n; x < 905 * n; ++x)
       if (distinct(one.at(x, y), other.at(x, y))) return false;
   return true;
 }
@@ -319,7 +333,10 @@ TEST_F(PluginDialog, AppliesThePresetPickedAfterRandomAndUndo) {
   steps.push_back([](HWND dialog) { return click(dialog, kUndoButton), true; });
   steps.push_back(settle());
   steps.push_back(keepControls);
-  steps.push_back([&](HWND) { return shotSaved = saveBitmapFile(controls.back(), kDialogShot), true; });
+  steps.push_back([&](HWND) {
+    return shotSaved = saveBitmapFile(controls.back(), screenshotName(std::string("filter-dialog-") + kBits).c_str()),
+           true;
+  });
   steps.push_back([](HWND dialog) { return press(dialog, VK_RETURN), true; });
   DialogScript script(hostWindow, std::move(steps));
   const TestHost::RunResults results = script.run([&] { return host.runFilter(true); });
@@ -330,12 +347,12 @@ TEST_F(PluginDialog, AppliesThePresetPickedAfterRandomAndUndo) {
   RecordProperty("caption", look.caption);
   EXPECT_NE(look.caption.find("1.71"), std::string::npos) << look.caption;
   EXPECT_EQ(look.caption.find(" (64-bit)") != std::string::npos, kWide) << look.caption;
-  EXPECT_EQ(look.client.right, 905);
-  EXPECT_EQ(look.client.bottom, 643);
-  // In a host aware of each monitor's density the dialog is left to the system to enlarge, and
-  // the host's thread gets its own setting back.
+  EXPECT_EQ(look.client.right, 905 * dialogScale());
+  EXPECT_EQ(look.client.bottom, 643 * dialogScale());
+  // In a host aware of each monitor's density the dialog is left to the system to enlarge at
+  // 100 %, and draws itself enlarged from 150 % on; the host's thread gets its own setting back.
   if (awareHost.active()) {
-    EXPECT_EQ(look.awareness, kUnaware);
+    EXPECT_EQ(look.awareness, PerMonitorHost::dialogAwareness());
     EXPECT_EQ(PerMonitorHost::threadAwareness(), kPerMonitor);
   }
   EXPECT_GE(look.presets, 18) << "the built-in presets and the entry to save one";
@@ -372,7 +389,7 @@ TEST_F(PluginDialog, TabTheArrowsAndTheWheelMoveSlidersAndEnterApplies) {
   for (int n = 0; n < 3; ++n)
     steps.insert(steps.end(), {[](HWND dialog) { return press(dialog, VK_LEFT), true; }, settle()});
   steps.push_back([](HWND dialog) {
-    POINT at = kSecondSharpnessTrack;
+    POINT at{kSecondSharpnessTrack.x * dialogScale(), kSecondSharpnessTrack.y * dialogScale()};
     ClientToScreen(dialog, &at);
     PostMessageA(dialog, WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(at.x, at.y));
     return true;
@@ -416,6 +433,79 @@ TEST_F(PluginDialog, ApplyClickedDuringARenderClosesTheDialogWithTheShownSetting
       << "the random setting the dialog showed was not the one saved";
   EXPECT_TRUE(sameOutput(host.delivered(),
                          engineRender(host.delivered(), lastUsed->data(), host.lastRunCounter(), 1.5f), host.output));
+}
+
+// The module's picture `number`, read pixel by pixel.
+class ModulePicture {
+ public:
+  explicit ModulePicture(int number) {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(pluginEntry()), &module);
+    bitmap_ =
+        static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCEA(number), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    BITMAP info{};
+    if (bitmap_ && GetObjectA(bitmap_, sizeof info, &info)) width = info.bmWidth, height = info.bmHeight;
+    surface_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(surface_, bitmap_);
+  }
+  ~ModulePicture() {
+    SelectObject(surface_, old_);
+    DeleteDC(surface_);
+    DeleteObject(bitmap_);
+  }
+  Colour at(int x, int y) const { return GetPixel(surface_, x, y); }
+
+  int width = 0, height = 0;
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+  HDC surface_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+// The face is the dialog's own pixels, each drawn as a block of the factor: where only the skin
+// shows, block (x, y) is the skin's tile pixel (x, y); over the preview pane every block is one
+// colour (a blend of neighbours, as a smoothing enlargement makes, would break it up). Text
+// alone is drawn at the screen's size, and there is none in either area.
+TEST_F(PluginDialog, TheFaceShowsEachPixelOfTheDialogAsABlockOfItsScale) {
+  TestHost host(pluginEntry(), makePicture(900, 600));
+  host.platform.hwnd = reinterpret_cast<intptr_t>(hostWindow);
+  Screenshot face;
+  DialogScript script(hostWindow, {settle(),
+                                   [&](HWND dialog) {
+                                     UpdateWindow(dialog);
+                                     face = screenshotOf(dialog);
+                                     return true;
+                                   },
+                                   [](HWND dialog) { return press(dialog, VK_ESCAPE), true; }});
+  script.run([&] { return host.runFilter(true); });
+  ASSERT_TRUE(script.found()) << "no dialog appeared";
+  EXPECT_TRUE(script.finished()) << script.failure();
+  const int n = dialogScale();
+  ASSERT_EQ(face.width, 905 * n);
+  ASSERT_EQ(face.height, 643 * n);
+
+  auto firstDifference = [&](RECT area, const std::function<Colour(int, int)>& expected) -> std::string {
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        for (int j = 0; j < n; ++j)
+          for (int i = 0; i < n; ++i)
+            if (face.at(n * x + i, n * y + j) != expected(x, y)) {
+              char where[96];
+              std::snprintf(where, sizeof where, "pixel (%d, %d) of the block at (%d, %d)", i, j, x, y);
+              return where;
+            }
+    return "";
+  };
+  const ModulePicture skin(117);
+  ASSERT_GT(skin.width, 0);
+  EXPECT_EQ(
+      firstDifference({615, 220, 900, 420}, [&](int x, int y) { return skin.at(x % skin.width, y % skin.height); }),
+      "");
+  EXPECT_EQ(firstDifference({5, 21, 605, 621}, [&](int x, int y) { return face.at(n * x, n * y); }), "");
+  // The pane shows a picture, not one flat colour.
+  EXPECT_NE(face.at(n * 100, n * 100), face.at(n * 500, n * 300));
 }
 
 // Asked for by a parameters request or by a replayed step whose scripting parameters want the
@@ -498,17 +588,17 @@ TEST_F(PluginDialog, TheAboutBoxShowsOverTheHostAndAKeyClosesIt) {
     GetClientRect(box, &client);
     if (awareHost.active()) boxAwareness = PerMonitorHost::windowAwareness(box);
     UpdateWindow(box);
-    shotSaved = saveBitmapFile(screenshotOf(box), kAboutShot);
+    shotSaved = saveBitmapFile(screenshotOf(box), screenshotName(std::string("about-box-") + kBits).c_str());
     return true;
   };
   DialogScript script(hostWindow, {lookAtTheBox, [](HWND box) { return press(box, VK_ESCAPE), true; }});
   EXPECT_EQ(script.run([&] { return host.about(); }), noErr);
   ASSERT_TRUE(script.found()) << "no about box appeared";
   EXPECT_TRUE(script.finished()) << script.failure();
-  EXPECT_EQ(client.right, 300);
-  EXPECT_EQ(client.bottom, 150);
+  EXPECT_EQ(client.right, 300 * dialogScale());
+  EXPECT_EQ(client.bottom, 150 * dialogScale());
   if (awareHost.active()) {
-    EXPECT_EQ(boxAwareness, kUnaware);
+    EXPECT_EQ(boxAwareness, PerMonitorHost::dialogAwareness());
     EXPECT_EQ(PerMonitorHost::threadAwareness(), kPerMonitor);
   }
   EXPECT_TRUE(shotSaved);

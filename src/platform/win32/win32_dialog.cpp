@@ -7,6 +7,7 @@
 #include "platform/modal_dialog.h"
 #include "platform/win32/dialog_key_hook.h"
 #include "platform/win32/native_handles.h"
+#include "platform/win32/window_scale.h"
 
 namespace lumendrift::platform {
 namespace {
@@ -23,11 +24,13 @@ INT_PTR CALLBACK trampoline(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   if (message == WM_INITDIALOG) {
     auto* launch = reinterpret_cast<Launch*>(lParam);
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(launch->procedure));
+    win32::adoptScale(dialog);
     return launch->procedure(ours(dialog), message, wParam, launch->parameter);
   }
   auto procedure = reinterpret_cast<DialogProcedure>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (!procedure) return FALSE;  // messages before the initialisation
-  return procedure(ours(dialog), message, wParam, lParam);
+  if (message == WM_NCDESTROY) win32::forgetScale(dialog);
+  return procedure(ours(dialog), message, wParam, win32::logicalMouse(dialog, message, lParam));
 }
 
 // The in-memory template: a header, menu, class, title and font, then each item aligned to

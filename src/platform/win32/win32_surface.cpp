@@ -5,6 +5,7 @@
 
 #include "platform/surface.h"
 #include "platform/win32/native_handles.h"
+#include "platform/win32/window_scale.h"
 
 namespace lumendrift::platform {
 namespace {
@@ -14,10 +15,16 @@ using win32::ours;
 
 }  // namespace
 
-SurfaceHandle windowSurface(WindowHandle window) { return ours(GetDC(native(window))); }
+SurfaceHandle windowSurface(WindowHandle window) {
+  HDC surface = GetDC(native(window));
+  win32::mapSurface(surface, win32::scaleOf(native(window)));
+  return ours(surface);
+}
 
 void releaseWindowSurface(WindowHandle window, SurfaceHandle surface) {
-  if (surface) ReleaseDC(native(window), native(surface));
+  if (!surface) return;
+  win32::unmapSurface(native(surface));
+  ReleaseDC(native(window), native(surface));
 }
 
 SurfaceHandle createMemorySurface(SurfaceHandle compatible) { return ours(CreateCompatibleDC(native(compatible))); }
@@ -27,7 +34,12 @@ void deleteSurface(SurfaceHandle surface) {
 }
 
 int deviceCaps(SurfaceHandle surface, int index) {
-  if (surface) return GetDeviceCaps(native(surface), index);
+  if (surface) {
+    const int value = GetDeviceCaps(native(surface), index);
+    // A scaled dialog is told of the screen in its own pixels.
+    const bool screenSize = index == HORZRES || index == VERTRES;
+    return screenSize ? value / win32::scaleOfSurface(native(surface)) : value;
+  }
   HDC screen = GetDC(nullptr);
   const int value = GetDeviceCaps(screen, index);
   ReleaseDC(nullptr, screen);
@@ -102,7 +114,19 @@ void writeBitmapRows(SurfaceHandle compatible, BitmapHandle bitmap, int width, i
 
 Colour pixel(SurfaceHandle surface, int x, int y) { return GetPixel(native(surface), x, y); }
 
-void setPixel(SurfaceHandle surface, int x, int y, Colour colour) { SetPixelV(native(surface), x, y, colour); }
+void setPixel(SurfaceHandle surface, int x, int y, Colour colour) {
+  HDC dc = native(surface);
+  if (win32::scaleOfSurface(dc) == 1) {
+    SetPixelV(dc, x, y, colour);
+    return;
+  }
+  // A pixel sets one screen pixel whatever the mapping; a one-pixel block fills all N x N.
+  HGDIOBJ brush = SelectObject(dc, GetStockObject(DC_BRUSH));
+  const COLORREF previous = SetDCBrushColor(dc, colour);
+  PatBlt(dc, x, y, 1, 1, PATCOPY);
+  SetDCBrushColor(dc, previous);
+  SelectObject(dc, brush);
+}
 
 bool pixelView(SurfaceHandle surface, PixelView& view) {
   if (!surface || GetObjectType(native(surface)) != OBJ_MEMDC) return false;
@@ -132,8 +156,35 @@ void blockCopy(SurfaceHandle destination, int x, int y, int width, int height, S
   BitBlt(native(destination), x, y, width, height, native(source), sx, sy, SRCCOPY);
 }
 
+namespace {
+
+// The outline of a scaled surface as blocks of the pen's colour: the pen draws one screen pixel
+// wide whatever the mapping.
+void outlineInBlocks(HDC dc, const Rect& rect) {
+  LOGPEN pen{};
+  if (!GetObjectA(GetCurrentObject(dc, OBJ_PEN), sizeof pen, &pen) || pen.lopnStyle == PS_NULL) return;
+  HGDIOBJ brush = SelectObject(dc, GetStockObject(DC_BRUSH));
+  const COLORREF previous = SetDCBrushColor(dc, pen.lopnColor);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  PatBlt(dc, rect.left, rect.top, width, 1, PATCOPY);
+  PatBlt(dc, rect.left, rect.bottom - 1, width, 1, PATCOPY);
+  PatBlt(dc, rect.left, rect.top, 1, height, PATCOPY);
+  PatBlt(dc, rect.right - 1, rect.top, 1, height, PATCOPY);
+  SetDCBrushColor(dc, previous);
+  SelectObject(dc, brush);
+}
+
+}  // namespace
+
 void drawRectangle(SurfaceHandle surface, const Rect& rect) {
-  Rectangle(native(surface), rect.left, rect.top, rect.right, rect.bottom);
+  HDC dc = native(surface);
+  if (win32::scaleOfSurface(dc) == 1 || rect.right - rect.left < 2 || rect.bottom - rect.top < 2) {
+    Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
+    return;
+  }
+  const RECT inside{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  FillRect(dc, &inside, static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH)));
+  outlineInBlocks(dc, rect);
 }
 
 FontHandle createFont(int height, bool underline, const char* faceName) {
