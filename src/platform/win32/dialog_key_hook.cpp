@@ -2,6 +2,7 @@
 
 #include "platform/modal_dialog.h"
 #include "platform/win32/native_handles.h"
+#include "platform/win32/window_scale.h"
 
 namespace lumendrift::win32 {
 namespace {
@@ -20,7 +21,9 @@ LRESULT CALLBACK filterDialogInput(int code, WPARAM wParam, LPARAM lParam) {
     HWND dialog = GetAncestor(message->hwnd, GA_ROOT);
     if (dialog && GetWindowLongPtrA(dialog, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(ourDialogProcedure)) {
       auto procedure = reinterpret_cast<platform::DialogProcedure>(GetWindowLongPtrA(dialog, DWLP_USER));
-      if (procedure && procedure(ours(dialog), message->message, message->wParam, message->lParam)) return TRUE;
+      // As the dialog's procedure gets its messages: the wheel's position in the dialog's units.
+      const LPARAM lParamSeen = logicalMouse(dialog, message->message, message->lParam);
+      if (procedure && procedure(ours(dialog), message->message, message->wParam, lParamSeen)) return TRUE;
     }
   }
   return CallNextHookEx(installedHook, code, wParam, lParam);
