@@ -7,11 +7,14 @@
 //                [--growth-factor F] [--reference-step N] [--repeats N] [--threads N]
 //                [--beside FIGURES]... [--save FIGURES]
 //   taskset -c 13,14 render_table --large BIG.png --preview SMALL.png --measure-only --save FIGURES
+//                [--final-only PRESET]
 //
 // --threads: the thread count of the many-thread column (default: one per processor this
 // process may use). --measure-only: only the renders at that count and the machine's ceilings
 // there, saved for a later run's --beside, which prints them as columns beside its own: so a
 // run pinned to a few cores by taskset gives the 2- and 4-thread columns of the tables.
+// --final-only: that run measures only the final render of one preset (the render alone that
+// scripts/bench sets the whole process against).
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +58,7 @@ struct Options {
   int32_t repeats = 3;
   int32_t threads = 0;  // 0: one per processor this process may use
   bool measureOnly = false;
+  std::string finalOnly;
   std::vector<std::string> beside;
   std::string save;
 };
@@ -86,6 +90,8 @@ Options parse(int argc, char** argv) {
       options.threads = std::max(1, std::atoi(value().c_str()));
     } else if (arg == "--measure-only") {
       options.measureOnly = true;
+    } else if (arg == "--final-only") {
+      options.finalOnly = value();
     } else if (arg == "--beside") {
       options.beside.push_back(value());
     } else if (arg == "--save") {
@@ -227,16 +233,21 @@ void printMachine(const FigureFile& f, const Columns& columns) {
       "Ceilings: n copies of a loop that needs only the processor, and of one that only copies\n"
       "memory beyond the caches, against one copy alone (the copy and the blur halves, which\n"
       "stream whole buffers, scale like the second):\n");
-  std::printf("%-16s %16s %16s  %s\n", "copies", "processor loop", "memory loop", "processors");
+  std::printf("%-16s %16s %16s %6s  %s\n", "copies", "processor loop", "memory loop", "load", "processors");
   for (int32_t n : columns.many)
-    std::printf("%-16d %14.0f %% %14.0f %%  %s\n", n, 100 * *f.number(ceilingFigure("processor", n)),
-                100 * *f.number(ceilingFigure("memory", n)), f.text(processorsFigure(n)).c_str());
+    std::printf("%-16d %14.0f %% %14.0f %% %6.1f  %s\n", n, 100 * *f.number(ceilingFigure("processor", n)),
+                100 * *f.number(ceilingFigure("memory", n)), *f.number("load " + std::to_string(n)),
+                f.text(processorsFigure(n)).c_str());
+  std::printf(
+      "(On a busy machine the ceilings and the renders meet different loads: a share of the ceiling\n"
+      "below may then pass 100 %%. Measure on an idle machine.)\n");
 }
 
 // The figures that a run at `threads` threads adds to those of the run at one thread: its
 // ceilings, the final renders and the two preview renders.
 void measureCeilings(FigureFile& f, int32_t threads) {
   f.setText(processorsFigure(threads), availableProcessorList());
+  f.set("load " + std::to_string(threads), loadAverage());
   f.set(ceilingFigure("processor", threads), processorCeiling(threads));
   f.set(ceilingFigure("memory", threads), memoryCeiling(threads));
 }
@@ -263,13 +274,14 @@ void previewAt(FigureFile& f, RenderBench& bench, const BuiltinPreset& preset, i
 int measureOnly(const Options& options, int32_t threads) {
   FigureFile f;
   f.set("run threads", threads);
-  measureCeilings(f, threads);
+  if (options.finalOnly.empty()) measureCeilings(f, threads);
   {
     RenderBench bench(readPicture(options.large));
     for (const char* preset : kFinalPresets)
-      f.set(figure("final", threads, preset), finalAt(bench, preset, threads, options.repeats));
+      if (options.finalOnly.empty() || options.finalOnly == preset)
+        f.set(figure("final", threads, preset), finalAt(bench, preset, threads, options.repeats));
   }
-  {
+  if (options.finalOnly.empty()) {
     RenderBench bench(readPicture(options.preview));
     for (const BuiltinPreset& preset : builtinPresets()) previewAt(f, bench, preset, threads, options.repeats);
   }

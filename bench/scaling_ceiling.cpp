@@ -11,7 +11,8 @@ namespace lumendrift::bench {
 namespace {
 
 // The speed of `copies` copies of `work` (each called with its number, from 0) run at once,
-// relative to one copy alone, from the best of two tries of each.
+// relative to one copy alone, from the best of three tries of each (other work on the machine
+// only ever slows a try down).
 template <typename Work>
 double speedTogether(int32_t copies, const Work& work) {
   auto timed = [&](int32_t n) {
@@ -21,7 +22,7 @@ double speedTogether(int32_t copies, const Work& work) {
     for (std::thread& t : pool) t.join();
     return now() - start;
   };
-  auto best = [&](int32_t n) { return std::min(timed(n), timed(n)); };
+  auto best = [&](int32_t n) { return std::min({timed(n), timed(n), timed(n)}); };
   const double one = best(1);
   return one / best(copies);
 }

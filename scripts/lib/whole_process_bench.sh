@@ -1,4 +1,4 @@
-# The whole-process part of scripts/bench (sourced; needs $top, $build, $pictures, $large, and
+# The whole-process part of scripts/bench (sourced; needs $top, $build, $pictures, $large, $preview,
 # figure NAME for render_table's figures): `lumendrift apply` on the large picture, PNG in and
 # PNG out, with 1 thread and with every core, each phase from --timings, wall time and peak
 # memory from /usr/bin/time, its targets stated beside them and added to wholeProcessTargets
@@ -30,7 +30,7 @@ installBenchPackages() {
 # The targets of the whole process, set on a 15-core machine for the run at every core: the wall
 # time at most 1.15 times the render alone (render_table's in-process render of the same picture
 # and preset at as many threads), and no more memory than the 279 MiB the run took there before
-# the write was overlapped with the render.
+# the write was overlapped with the render (whole MiB, as it was measured: under 280).
 wallOverRenderTarget=1.15
 peakTargetMiB=279
 
@@ -54,7 +54,7 @@ timedApply() {
   cpu=$(sed -n 's/^\s*Percent of CPU this job got: //p' "$log")
   local peakKiB
   peakKiB=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$log")
-  peakMiB=$((peakKiB / 1024))
+  peakMiB=$((peakKiB / 1024)).$((peakKiB % 1024 * 10 / 1024))
 }
 
 cores=$(nproc)
@@ -80,23 +80,32 @@ else
   done
   printf '%-10s %8s %8s %8s %8s %8s %9s\n' "$cores (all)" "$bestRead" "$bestRender" "$bestWrite" "$bestWall" \
     "$bestCpu" "$bestPeak"
+  # The render alone: the faster of render_table's figure above and one more run of it here, next
+  # to these runs in time (on a shared machine the load of minutes ago says little).
   alone=$(figure "final $cores Crayon Wide")
+  if "$build/bench/render_table" --large "$large" --preview "$preview" --threads "$cores" --repeats "$repeats" \
+    --measure-only --final-only "Crayon Wide" --save "$pictures/alone.tsv"; then
+    again=$(awk -F'\t' -v name="final $cores Crayon Wide" '$1 == name { print $2 }' "$pictures/alone.tsv")
+    [ -z "$again" ] || alone=$(awk -v a="${alone:-$again}" -v b="$again" 'BEGIN { print (a < b ? a : b) }')
+  fi
   if [ -n "$alone" ]; then
     wholeProcessTargets+=("$(awk -v wall="$bestWall" -v alone="$alone" -v target="$wallOverRenderTarget" -v cores="$cores" 'BEGIN {
       printf "whole process, PNG -> PNG, %d threads: wall %.2f s / render alone %.2f s = %.2f (target <= %.2f): %s", \
-        cores, wall, alone, wall / alone, target, wall / alone <= target ? "met" : "not met" }')")
+        cores, wall, alone, wall / alone, target, (wall / alone <= target ? "met" : "not met") }')")
   else
     wholeProcessTargets+=("whole process: wall / render alone (target <= $wallOverRenderTarget): not measured (no render_table figure)")
   fi
   wholeProcessTargets+=("whole process, PNG -> PNG, $cores threads: peak memory $bestPeak MiB (target <= $peakTargetMiB MiB): $(
-    [ "$bestPeak" -le "$peakTargetMiB" ] && echo met || echo "not met")")
+    [ "${bestPeak%.*}" -le "$peakTargetMiB" ] && echo met || echo "not met")")
   printf '%s\n' "${wholeProcessTargets[@]}"
+  echo "(render alone: render_table's final render of the same picture and preset at as many threads, the"
+  echo "faster of the table above and a run right after these)"
   if [ "$bestRender" != - ]; then
     awk -v all="$bestWall" -v render="$bestRender" 'BEGIN { printf "(wall / this run'"'"'s own render phase = %.2f)\n", all / render }'
   fi
   awk -v one="$oneWall" -v all="$bestWall" -v cores="$cores" 'BEGIN {
     e = one / (cores * all)
-    printf "efficiency t(1) / (%d x t(all)) = %.0f %% (earlier target at least 70 %%: %s)\n", cores, 100 * e, e >= 0.7 ? "met" : "not met"
+    printf "efficiency t(1) / (%d x t(all)) = %.0f %% (earlier target at least 70 %%: %s)\n", cores, 100 * e, (e >= 0.7 ? "met" : "not met")
   }'
   pixels=$((4000 * 3000))
   # Input and output images (3 bytes a pixel each), the working buffers (17 bytes a pixel)
