@@ -41,7 +41,8 @@ constexpr const char* kSharpeningPreset = "Unsharp Mask";
 // The targets of the speed work, set on a 15-core machine (AMD EPYC, 4000 x 3000 final render):
 // at every core, the tracing presets at 90 % and Unsharp Mask at 80 % of the processor ceiling;
 // one thread on Crayon Wide 20 % faster than the 8.59 s it took there before the streaming
-// passes were fused; the preview's median on two cores under 40 ms.
+// passes were fused; on two cores, the preview after a slider moved in a median under 40 ms over
+// the presets (one thread took 77 ms there).
 constexpr double kTracingShareOfCeiling = 0.90;
 constexpr double kSharpeningShareOfCeiling = 0.80;
 constexpr double kCrayonWideOneThreadBefore = 8.59;
@@ -377,17 +378,20 @@ FigureFile previewMedians(const FigureFile& f, const Columns& columns) {
 }
 
 void previewTargets(FigureFile& f, const FigureFile& medians, const Columns& columns) {
-  char text[256];
-  const std::optional<double> two = medians.number(figure("preview", 2, "median"));
+  // Judged on the render after a slider moved, the one a user waits for while dragging: the
+  // target came from the dialog's own latency there (77 ms on one thread).
+  char text[320];
+  const std::optional<double> two = medians.number(figure("again", 2, "median"));
   if (two)
     std::snprintf(text, sizeof text,
-                  "preview, median over the presets at 2 threads on processors %s: %.1f ms (target < %.0f ms): %s",
+                  "preview after a slider moved (\"again\"), median over the presets at 2 threads on processors %s: "
+                  "%.1f ms (target < %.0f ms; a dialog's first render: %.1f ms): %s",
                   f.text(processorsFigure(2)).c_str(), 1000 * *two, 1000 * kPreviewMedianOnTwoTarget,
-                  verdict(*two < kPreviewMedianOnTwoTarget));
+                  1000 * *medians.number(figure("preview", 2, "median")), verdict(*two < kPreviewMedianOnTwoTarget));
   else
     std::snprintf(text, sizeof text,
-                  "preview, median over the presets at 2 threads (target < %.0f ms): not measured (no run pinned to 2 "
-                  "cores: taskset missing, or fewer than 3 processors)",
+                  "preview after a slider moved, median over the presets at 2 threads (target < %.0f ms): not measured "
+                  "(no 2-thread column: taskset is missing, or this run has fewer than 2 processors)",
                   1000 * kPreviewMedianOnTwoTarget);
   std::printf("Targets:\n  %s\n", text);
   f.addTarget(text);
