@@ -244,8 +244,7 @@ void printMachine(const FigureFile& f, const Columns& columns) {
       "below may then pass 100 %%. Measure on an idle machine.)\n");
 }
 
-// The figures that a run at `threads` threads adds to those of the run at one thread: its
-// ceilings, the final renders and the two preview renders.
+// The ceilings at this run's thread count, with the processors it ran on and the load it met.
 void measureCeilings(FigureFile& f, int32_t threads) {
   f.setText(processorsFigure(threads), availableProcessorList());
   f.set("load " + std::to_string(threads), loadAverage());
@@ -438,7 +437,7 @@ void growthTable(const FigureFile& f, const Options& options, int32_t threads) {
   std::printf("Growth with the number of pixels, Crayon Wide at a fixed render factor (fixed taps)\n");
   line();
   std::printf("%-16s %12s %12s %12s %14s %14s\n", "size", "megapixels", "1 thread", threadsLabel(threads).c_str(),
-              "1 thr s/MP", "many s/MP");
+              "1 thr s/MP", "all s/MP");
   const PresetBlob record = presetRecord("Crayon Wide");
   for (const std::string& path : options.growth) {
     RenderBench bench(readPicture(path));
