@@ -473,7 +473,7 @@ int run(int argc, char** argv) {
     pinned.push_back(static_cast<int32_t>(*one.number("run threads")));
   }
   const Columns columns = columnsFor(pinned, threads);
-  f.set("all threads", threads);
+  f.set("run threads", threads);  // over those of the pinned runs
   f.set(ceilingFigure("processor", 1), 1);
   measureCeilings(f, threads);
   printMachine(f, columns);

@@ -80,14 +80,14 @@ else
   done
   printf '%-10s %8s %8s %8s %8s %8s %9s\n' "$cores (all)" "$bestRead" "$bestRender" "$bestWrite" "$bestWall" \
     "$bestCpu" "$bestPeak"
-  # The render alone: the faster of render_table's figure above and one more run of it here, next
-  # to these runs in time (on a shared machine the load of minutes ago says little).
-  alone=$(figure "final $cores Crayon Wide")
+  # The render alone: render_table's render of the same picture and preset, run again here next
+  # to these runs (on a shared machine the load of minutes ago says little), else its figure above.
+  alone=
   if "$build/bench/render_table" --large "$large" --preview "$preview" --threads "$cores" --repeats "$repeats" \
     --measure-only --final-only "Crayon Wide" --save "$pictures/alone.tsv"; then
-    again=$(awk -F'\t' -v name="final $cores Crayon Wide" '$1 == name { print $2 }' "$pictures/alone.tsv")
-    [ -z "$again" ] || alone=$(awk -v a="${alone:-$again}" -v b="$again" 'BEGIN { print (a < b ? a : b) }')
+    alone=$(awk -F'\t' -v name="final $cores Crayon Wide" '$1 == name { print $2 }' "$pictures/alone.tsv")
   fi
+  [ -n "$alone" ] || alone=$(figure "final $cores Crayon Wide")
   if [ -n "$alone" ]; then
     wholeProcessTargets+=("$(awk -v wall="$bestWall" -v alone="$alone" -v target="$wallOverRenderTarget" -v cores="$cores" 'BEGIN {
       printf "whole process, PNG -> PNG, %d threads: wall %.2f s / render alone %.2f s = %.2f (target <= %.2f): %s", \
@@ -98,8 +98,8 @@ else
   wholeProcessTargets+=("whole process, PNG -> PNG, $cores threads: peak memory $bestPeak MiB (target <= $peakTargetMiB MiB): $(
     [ "${bestPeak%.*}" -le "$peakTargetMiB" ] && echo met || echo "not met")")
   printf '%s\n' "${wholeProcessTargets[@]}"
-  echo "(render alone: render_table's final render of the same picture and preset at as many threads, the"
-  echo "faster of the table above and a run right after these)"
+  echo "(render alone: render_table's final render of the same picture and preset at as many threads,"
+  echo "run right after these)"
   if [ "$bestRender" != - ]; then
     awk -v all="$bestWall" -v render="$bestRender" 'BEGIN { printf "(wall / this run'"'"'s own render phase = %.2f)\n", all / render }'
   fi
