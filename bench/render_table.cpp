@@ -40,9 +40,9 @@ constexpr const char* kSharpeningPreset = "Unsharp Mask";
 
 // The targets of the speed work, set on a 15-core machine (AMD EPYC, 4000 x 3000 final render):
 // at every core, the tracing presets at 90 % and Unsharp Mask at 80 % of the processor ceiling;
-// one thread on Crayon Wide 20 % faster than the 8.59 s it took there before the streaming
-// passes were fused; on two cores, the preview after a slider moved in a median under 40 ms over
-// the presets (one thread took 77 ms there).
+// one thread on Crayon Wide 20 % faster than the 8.59 s it took there when the work began (each
+// streaming pass a sweep over whole buffers); on two cores, the preview after a slider moved in a median under 40 ms
+// over the presets (one thread took 77 ms there).
 constexpr double kTracingShareOfCeiling = 0.90;
 constexpr double kSharpeningShareOfCeiling = 0.80;
 constexpr double kCrayonWideOneThreadBefore = 8.59;
@@ -312,7 +312,7 @@ void finalTargets(FigureFile& f, const Columns& columns) {
   const double one = *f.number(figure("final", 1, "Crayon Wide"));
   std::snprintf(text, sizeof text,
                 "final render, Crayon Wide, 1 thread: %.2f s (target <= %.2f s, 20 %% under the %.2f s measured on "
-                "the 15-core machine before the streaming passes were fused): %s",
+                "the 15-core machine when the speed work began): %s",
                 one, kCrayonWideOneThreadTarget, kCrayonWideOneThreadBefore,
                 verdict(one <= kCrayonWideOneThreadTarget));
   state(text);

@@ -29,8 +29,8 @@ installBenchPackages() {
 
 # The targets of the whole process, set on a 15-core machine for the run at every core: the wall
 # time at most 1.15 times the render alone (render_table's in-process render of the same picture
-# and preset at as many threads), and no more memory than the 279 MiB the run took there before
-# the write was overlapped with the render (whole MiB, as it was measured: under 280).
+# and preset at as many threads), and no more memory than the 279 MiB the run took there when the
+# speed work began, the write after the render (whole MiB, as it was measured: under 280).
 wallOverRenderTarget=1.15
 peakTargetMiB=279
 
