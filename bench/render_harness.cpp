@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sched.h>
+
 #include "effect/field_packing.h"
 #include "effect/pass_runner.h"
 #include "effect/pass_table.h"
@@ -48,6 +50,27 @@ uint32_t nextRandom(uint32_t& state) {
 }  // namespace
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+int32_t processorsAvailable() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return std::max(1, renderThreadCount(0));
+  return std::max(1, CPU_COUNT(&set));
+}
+
+std::string availableProcessorList() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return "?";
+  std::string list;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &set) || (cpu > 0 && CPU_ISSET(cpu - 1, &set))) continue;
+    int last = cpu;
+    while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &set)) ++last;
+    if (!list.empty()) list += ',';
+    list += std::to_string(cpu);
+    if (last > cpu) list += (last == cpu + 1 ? "," : "-") + std::to_string(last);
+  }
+  return list;
+}
 
 Picture readPicture(const std::string& path) {
   ImageResult<Image> read = readImageFile(path);

@@ -28,6 +28,14 @@ Picture syntheticPicture(int32_t width, int32_t height);
 // Seconds on a monotonic clock.
 double now();
 
+// The processors this process may run on (what `taskset` leaves it), at least 1. The engine's
+// thread count 0, one per processor, counts every processor of the machine instead, so a run
+// pinned to a few cores passes this count explicitly.
+int32_t processorsAvailable();
+
+// Those processors as a list in taskset's form ("13,14", "0-14").
+std::string availableProcessorList();
+
 // One picture with its own working buffers, tables and render state, rendered again and again.
 // Every render starts from fresh tables, so that every pass does its work.
 class RenderBench {

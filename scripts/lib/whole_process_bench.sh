@@ -1,6 +1,8 @@
-# The whole-process part of scripts/bench (sourced; needs $top, $build, $pictures, $large):
-# `lumendrift apply` on the large picture, PNG in and PNG out, with 1 thread and with every core,
-# each phase from --timings, wall time and peak memory from /usr/bin/time; the codec table
+# The whole-process part of scripts/bench (sourced; needs $top, $build, $pictures, $large, $preview,
+# figure NAME for render_table's figures): `lumendrift apply` on the large picture, PNG in and
+# PNG out, with 1 thread and with every core, each phase from --timings, wall time and peak
+# memory from /usr/bin/time, its targets stated beside them and added to wholeProcessTargets
+# for the closing summary; the codec table
 # (file sizes against libpng's default output, TIFF, zlib against libdeflate); and ImageMagick's
 # convert re-encoding the same PNG as a yardstick.
 
@@ -25,6 +27,13 @@ installBenchPackages() {
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# The targets of the whole process, set on a 15-core machine for the run at every core: the wall
+# time at most 1.15 times the render alone (render_table's in-process render of the same picture
+# and preset at as many threads), and no more memory than the 279 MiB the run took there when the
+# speed work began, the write after the render (whole MiB, as it was measured: under 280).
+wallOverRenderTarget=1.15
+peakTargetMiB=279
+
 # "h:mm:ss.ss" or "m:ss.ss" as seconds.
 wallSeconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; ++i) s = s * 60 + $i; printf "%.2f", s }' <<<"$1"; }
 
@@ -38,13 +47,14 @@ timedApply() {
     cat "$pictures/timings.log" "$log"
     exit 1
   fi
+  read=- render=- write=-
   read -r read render write < <(sed -n 's/.*: read \([0-9.]*\) s, render \([0-9.]*\) s, write \([0-9.]*\) s$/\1 \2 \3/p' \
-    "$pictures/timings.log")
+    "$pictures/timings.log") || true
   wall=$(wallSeconds "$(sed -n 's/^\s*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$log")")
   cpu=$(sed -n 's/^\s*Percent of CPU this job got: //p' "$log")
   local peakKiB
   peakKiB=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$log")
-  peakMiB=$((peakKiB / 1024))
+  peakMiB=$((peakKiB / 1024)).$((peakKiB % 1024 * 10 / 1024))
 }
 
 cores=$(nproc)
@@ -61,16 +71,41 @@ else
   printf '%-10s %8s %8s %8s %8s %8s %9s\n' 1 "$read" "$render" "$write" "$wall" "$cpu" "$peakMiB"
   bestWall=
   for ((run = 0; run < repeats; ++run)); do
-    timedApply
+    # As many threads as this process may use processors (the host's own count would take every
+    # processor of the machine, whatever taskset left).
+    timedApply --threads "$cores"
     if [ -z "$bestWall" ] || awk -v a="$wall" -v b="$bestWall" 'BEGIN { exit !(a < b) }'; then
       bestWall=$wall bestRead=$read bestRender=$render bestWrite=$write bestCpu=$cpu bestPeak=$peakMiB
     fi
   done
   printf '%-10s %8s %8s %8s %8s %8s %9s\n' "$cores (all)" "$bestRead" "$bestRender" "$bestWrite" "$bestWall" \
     "$bestCpu" "$bestPeak"
-  awk -v one="$oneWall" -v all="$bestWall" -v render="$bestRender" -v cores="$cores" 'BEGIN {
-    printf "all cores: wall / render alone = %.2f (target at most 1.30)\n", all / render
-    printf "efficiency t(1) / (%d x t(all)) = %.0f %% (target at least 70 %%)\n", cores, 100 * one / (cores * all)
+  # The render alone: render_table's render of the same picture and preset, run again here next
+  # to these runs (on a shared machine the load of minutes ago says little), else its figure above.
+  alone=
+  if "$build/bench/render_table" --large "$large" --preview "$preview" --threads "$cores" --repeats "$repeats" \
+    --measure-only --final-only "Crayon Wide" --save "$pictures/alone.tsv"; then
+    alone=$(awk -F'\t' -v name="final $cores Crayon Wide" '$1 == name { print $2 }' "$pictures/alone.tsv")
+  fi
+  [ -n "$alone" ] || alone=$(figure "final $cores Crayon Wide")
+  if [ -n "$alone" ]; then
+    wholeProcessTargets+=("$(awk -v wall="$bestWall" -v alone="$alone" -v target="$wallOverRenderTarget" -v cores="$cores" 'BEGIN {
+      printf "whole process, PNG -> PNG, %d threads: wall %.2f s / render alone %.2f s = %.2f (target <= %.2f): %s", \
+        cores, wall, alone, wall / alone, target, (wall / alone <= target ? "met" : "not met") }')")
+  else
+    wholeProcessTargets+=("whole process: wall / render alone (target <= $wallOverRenderTarget): not measured (no render_table figure)")
+  fi
+  wholeProcessTargets+=("whole process, PNG -> PNG, $cores threads: peak memory $bestPeak MiB (target <= $peakTargetMiB MiB): $(
+    [ "${bestPeak%.*}" -le "$peakTargetMiB" ] && echo met || echo "not met")")
+  printf '%s\n' "${wholeProcessTargets[@]}"
+  echo "(render alone: render_table's final render of the same picture and preset at as many threads,"
+  echo "run right after these)"
+  if [ "$bestRender" != - ]; then
+    awk -v all="$bestWall" -v render="$bestRender" 'BEGIN { printf "(wall / this run'"'"'s own render phase = %.2f)\n", all / render }'
+  fi
+  awk -v one="$oneWall" -v all="$bestWall" -v cores="$cores" 'BEGIN {
+    e = one / (cores * all)
+    printf "efficiency t(1) / (%d x t(all)) = %.0f %% (earlier target at least 70 %%: %s)\n", cores, 100 * e, (e >= 0.7 ? "met" : "not met")
   }'
   pixels=$((4000 * 3000))
   # Input and output images (3 bytes a pixel each), the working buffers (17 bytes a pixel)
