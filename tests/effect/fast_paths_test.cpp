@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "effect/blur_pass.h"
 #include "effect/byte_colour.h"
 #include "effect/colour.h"
@@ -332,8 +336,27 @@ TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
   }
 }
 
-TEST(RenderWorkers, ThreadCountZeroMeansOnePerProcessor) {
+TEST(RenderWorkers, ThreadCountZeroMeansOnePerProcessorTheProcessMayUse) {
+#if defined(__linux__)
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  EXPECT_EQ(renderThreadCount(0), std::min(CPU_COUNT(&allowed), kMaxRenderThreads));
+  // Held to one processor, as under taskset with one core: one thread, not one per processor
+  // of the machine.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int32_t held = renderThreadCount(0);
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  EXPECT_EQ(held, 1);
+#else
   EXPECT_EQ(renderThreadCount(0), static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
+#endif
   EXPECT_EQ(renderThreadCount(-3), renderThreadCount(0));
   EXPECT_EQ(renderThreadCount(7), 7);
   EXPECT_EQ(renderThreadCount(100000), kMaxRenderThreads);
