@@ -288,8 +288,9 @@ TEST(RenderWorkers, ManyJobsInARowWithMoreThreadsThanProcessors) {
 }
 
 // A job in blocks as a pass runs it: each block released once the one that used its shares is done,
-// sometimes ended after a few blocks as a stopped render ends it, with plain jobs in between.
-TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
+// sometimes ended after a few blocks as a stopped render ends it, with plain jobs in between; in
+// every other round the caller takes parts itself while it waits.
+TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreadsAndTheCaller) {
   const int32_t processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
   for (int32_t count : {2, 3, processors, 2 * processors + 1}) {
     RenderWorkers workers(count);
@@ -297,11 +298,13 @@ TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
       const int32_t blocks = 1 + round % 11, partsPerBlock = 1 + (round * 7) % (3 * count);
       const int32_t released = round % 4 == 3 ? 1 + round % blocks : blocks;  // the rest stay back
       const int32_t parts = blocks * partsPerBlock;
-      std::vector<std::atomic<int>> runs(static_cast<size_t>(parts)), busy(static_cast<size_t>(count) + 1);
+      const bool helping = round % 2 == 1;
+      std::vector<std::atomic<int>> runs(static_cast<size_t>(parts)), busy(static_cast<size_t>(count));
       std::vector<std::atomic<int>> done(static_cast<size_t>(blocks));
       std::atomic<bool> badWorker{false}, shared{false};
       auto job = [&](int32_t part, int32_t worker) noexcept {
-        if (worker < 1 || worker > count) {
+        // The threads are workers 1 .. count - 1, the caller worker 0.
+        if (worker < (helping ? 0 : 1) || worker >= count) {
           badWorker = true;
           return;
         }
@@ -312,13 +315,19 @@ TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
         workers.wake();
       };
       auto blockDone = [&](int32_t block) { return done[size_t(block)].load() == partsPerBlock; };
+      auto wait = [&](const auto& condition) {
+        if (helping)
+          workers.helpUntil(condition);
+        else
+          workers.await(condition);
+      };
       ASSERT_TRUE(workers.startBlocks(job));
       for (int32_t block = 0; block < released; ++block) {
         const int32_t before = block - RenderWorkers::kBlocksInFlight;
-        if (before >= 0) workers.await([&] { return blockDone(before); });
+        if (before >= 0) wait([&] { return blockDone(before); });
         workers.releaseBlock(block * partsPerBlock, (block + 1) * partsPerBlock);
       }
-      workers.await([&] {
+      wait([&] {
         for (int32_t block = 0; block < released; ++block)
           if (!blockDone(block)) return false;
         return true;
