@@ -127,15 +127,17 @@ std::optional<PassBlocks> passBlocksFor(const RenderState& state, int32_t pollRo
 }
 
 // One pass with its blocks in a pipeline: the workers take the parts of a block while the
-// calling thread readies the next one and polls for it; the block is released once the poll
-// lets it go on. The poll comes at the same rows as in the serial sweep, and no row after a
-// poll row is rendered before the poll returns, so that a stop or restart leaves exactly what
-// the serial sweep leaves. At most RenderWorkers::kBlocksInFlight blocks are in flight.
+// calling thread readies the next one and polls for it, taking parts itself in between; the
+// block is released once the poll lets it go on. The poll comes at the same rows as in the
+// serial sweep, and no row after a poll row is rendered before the poll returns, so that a
+// stop or restart leaves exactly what the serial sweep leaves. At most
+// RenderWorkers::kBlocksInFlight blocks are in flight.
 PollDecision sweepPassPipelined(RenderState& state, EffectTables& tables, int32_t pollRows, RenderPoll& poll,
                                 RenderWorkers& workers, PassBlocks& b) {
-  // Workers 1 .. count() trace, each with scratch of its own; edge strips for the blocks in flight.
+  // Workers 0 .. count() - 1 trace, each with scratch of its own; edge strips for the blocks in
+  // flight.
   constexpr int32_t inFlight = RenderWorkers::kBlocksInFlight;
-  PassRunner runner(state, tables, state.pass, workers.count() + 1, inFlight * pollRows);
+  PassRunner runner(state, tables, state.pass, workers.count(), inFlight * pollRows);
   int32_t blocks = 0;
   for (int32_t row = 0; row < state.height; ++blocks) {
     int32_t end = row + 1;
@@ -165,7 +167,7 @@ PollDecision sweepPassPipelined(RenderState& state, EffectTables& tables, int32_
     if (working && block > 0) {
       // Near the end of the block before, with every block that released its shares and edge
       // strip rows done.
-      workers.await([&] {
+      workers.helpUntil([&] {
         return (workers.drainedBlock() >= block - 1 && completeBefore(block - inFlight + 1)) || completeBefore(block);
       });
     }
@@ -175,7 +177,7 @@ PollDecision sweepPassPipelined(RenderState& state, EffectTables& tables, int32_
       const PollDecision decision = poll.atPollRow(state.pass, state.row);
       if (decision.kind != PollDecision::proceed) {
         if (working) {
-          workers.await([&] { return completeBefore(block); });
+          workers.helpUntil([&] { return completeBefore(block); });
           workers.finishBlocks();
         }
         runner.endBlock(b.last[size_t(block) - 1]);
@@ -189,7 +191,7 @@ PollDecision sweepPassPipelined(RenderState& state, EffectTables& tables, int32_
     }
   }
   if (working) {
-    workers.await([&] { return completeBefore(blocks); });
+    workers.helpUntil([&] { return completeBefore(blocks); });
     workers.finishBlocks();
   }
   runner.endBlock(b.last[size_t(blocks) - 1]);

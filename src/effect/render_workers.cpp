@@ -8,6 +8,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace lumendrift {
 namespace {
@@ -25,6 +28,15 @@ void cpuRelax() {
 }
 
 int32_t processorCount() {
+#if defined(__linux__)
+  // The processors this process may run on: under taskset or in a container with a quota of
+  // cores, more threads than those only take turns, and spinning ones take time from the rest.
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int n = CPU_COUNT(&allowed);
+    if (n > 0) return std::min(n, kMaxRenderThreads);
+  }
+#endif
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(n, kMaxRenderThreads));
 }
@@ -113,8 +125,7 @@ void RenderWorkers::runParts(int32_t parts, Trampoline call, const void* context
     return;
   }
   startThreads(std::min(parts, capacity_));
-  // A job in blocks may have started one thread more than the workers a job may use.
-  const int32_t sharers = std::min(static_cast<int32_t>(threads_.size()) + 1, capacity_);
+  const int32_t sharers = static_cast<int32_t>(threads_.size()) + 1;
   if (sharers == 1) {
     for (int32_t part = 0; part < parts; ++part) call(context, part, 0);
     return;
@@ -196,8 +207,7 @@ void RenderWorkers::finish() {
 }
 
 bool RenderWorkers::startBlockParts(Trampoline call, const void* context) {
-  // The caller only releases and waits: every worker it may use gets a thread of its own.
-  startThreads(capacity_ + 1);
+  startThreads(capacity_);
   const int32_t threads = static_cast<int32_t>(threads_.size());
   if (threads == 0) return false;
   blocks_ = &publish(0, threads, threads + 1, true, call, context);
@@ -217,6 +227,27 @@ void RenderWorkers::releaseBlock(int32_t firstPart, int32_t endPart) {
   job.parts = endPart;  // the parts released so far
   job.released.store(++blocksReleased_, std::memory_order_seq_cst);
   wakeSleepers();
+}
+
+bool RenderWorkers::runReleasedPart() {
+  Job& job = *blocks_;
+  // Only the caller refills shares (in releaseBlock), so the sets of the blocks in flight stay
+  // theirs here; the workers change only the ranges within them.
+  for (int32_t block = std::max(0, blocksReleased_ - kBlocksInFlight); block < blocksReleased_; ++block) {
+    BlockShare* set = job.blockShares.get() + size_t(block % kBlocksInFlight) * size_t(job.sharers);
+    for (int32_t s = 0; s < job.sharers; ++s) {
+      uint64_t range = set[s].range.load(std::memory_order_acquire);
+      while (static_cast<uint32_t>(range) < static_cast<uint32_t>(range >> 32)) {
+        const uint64_t taken = range - (uint64_t{1} << 32);
+        if (!set[s].range.compare_exchange_weak(range, taken, std::memory_order_acq_rel, std::memory_order_acquire))
+          continue;
+        job.call(job.context, static_cast<int32_t>(taken >> 32), 0);
+        job.done.fetch_add(1, std::memory_order_acq_rel);
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 int32_t RenderWorkers::drainedBlock() const { return blocks_->drained.load(std::memory_order_acquire); }

@@ -62,9 +62,10 @@ class RenderWorkers {
 
   // A job in blocks: the calling thread releases the parts of one block after another with
   // releaseBlock (in order, each block's parts numbered on from the last one's) while count()
-  // threads, workers 1 .. count(), take them; the caller itself only releases and waits, so
-  // that it is free at once when a block is to be released. Each worker takes the parts of
-  // its own share of a block, then helps with the others. The caller must not release a block
+  // - 1 threads, workers 1 .. count() - 1, take them; the caller, worker 0, takes single parts
+  // with runReleasedPart between its releases (so that it is free soon when a block is to be
+  // released, and no more threads run than processors). Each worker takes the parts of its
+  // own share of a block, then helps with the others. The caller must not release a block
   // before every part of the block kBlocksInFlight before it is done, so that the shares of
   // kBlocksInFlight blocks are in use at a time: a worker that the system holds up in one
   // block then holds up the others only that many blocks later. False when no thread could be
@@ -76,6 +77,16 @@ class RenderWorkers {
     return startBlockParts(trampoline<Job>(), &job);
   }
   void releaseBlock(int32_t firstPart, int32_t endPart);
+  // One part of the released blocks on the calling thread, the oldest block's first, from the
+  // end of a share (its worker goes on from the start); false when every released part is taken.
+  bool runReleasedPart();
+  // Runs released parts until condition() holds, or sleeps once none is left (only the caller
+  // releases more).
+  template <typename Condition>
+  void helpUntil(const Condition& condition) {
+    while (!condition())
+      if (!runReleasedPart()) return await(condition);
+  }
   // The last block in which some worker has taken every part of its own share (-1: none yet):
   // the block's end is near, the time to ready the next one.
   int32_t drainedBlock() const;

@@ -9,9 +9,7 @@
 namespace lumendrift {
 namespace {
 
-constexpr int32_t kRow = kMaxTraced + 1;
-constexpr size_t kEntries = size_t{kRow} * (kMaxContrast + 1);
-constexpr uint16_t kUnset = 0xFFFF;  // above every stored value (at most 4080)
+constexpr size_t kEntries = size_t{kMaxTraced + 1} * (kMaxContrast + 1);
 
 }  // namespace
 
@@ -35,13 +33,7 @@ int32_t ToneTable::compute(int32_t traced, int32_t contrast) const {
   return static_cast<int32_t>(toneStep(traced, contrast, depth_, 1) * scale_);
 }
 
-int32_t ToneTable::lookup(int32_t traced, int32_t contrast) const {
-  if (!valid_ || traced < 0 || traced > kMaxTraced || contrast < 0 || contrast > kMaxContrast)
-    return compute(traced, contrast);
-  // Threads that meet an empty entry at the same time store the same value.
-  std::atomic_ref<uint16_t> entry(entries_[size_t(contrast) * kRow + traced]);
-  const uint16_t stored = entry.load(std::memory_order_relaxed);
-  if (stored != kUnset) return stored;
+int32_t ToneTable::computeAndStore(int32_t traced, int32_t contrast, std::atomic_ref<uint16_t> entry) const {
   const int32_t value = compute(traced, contrast);
   entry.store(static_cast<uint16_t>(value), std::memory_order_relaxed);
   return value;

@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "effect/blur_pass.h"
 #include "effect/byte_colour.h"
 #include "effect/colour.h"
@@ -284,8 +288,9 @@ TEST(RenderWorkers, ManyJobsInARowWithMoreThreadsThanProcessors) {
 }
 
 // A job in blocks as a pass runs it: each block released once the one that used its shares is done,
-// sometimes ended after a few blocks as a stopped render ends it, with plain jobs in between.
-TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
+// sometimes ended after a few blocks as a stopped render ends it, with plain jobs in between; in
+// every other round the caller takes parts itself while it waits.
+TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreadsAndTheCaller) {
   const int32_t processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
   for (int32_t count : {2, 3, processors, 2 * processors + 1}) {
     RenderWorkers workers(count);
@@ -293,11 +298,13 @@ TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
       const int32_t blocks = 1 + round % 11, partsPerBlock = 1 + (round * 7) % (3 * count);
       const int32_t released = round % 4 == 3 ? 1 + round % blocks : blocks;  // the rest stay back
       const int32_t parts = blocks * partsPerBlock;
-      std::vector<std::atomic<int>> runs(static_cast<size_t>(parts)), busy(static_cast<size_t>(count) + 1);
+      const bool helping = round % 2 == 1;
+      std::vector<std::atomic<int>> runs(static_cast<size_t>(parts)), busy(static_cast<size_t>(count));
       std::vector<std::atomic<int>> done(static_cast<size_t>(blocks));
       std::atomic<bool> badWorker{false}, shared{false};
       auto job = [&](int32_t part, int32_t worker) noexcept {
-        if (worker < 1 || worker > count) {
+        // The threads are workers 1 .. count - 1, the caller worker 0.
+        if (worker < (helping ? 0 : 1) || worker >= count) {
           badWorker = true;
           return;
         }
@@ -308,13 +315,19 @@ TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
         workers.wake();
       };
       auto blockDone = [&](int32_t block) { return done[size_t(block)].load() == partsPerBlock; };
+      auto wait = [&](const auto& condition) {
+        if (helping)
+          workers.helpUntil(condition);
+        else
+          workers.await(condition);
+      };
       ASSERT_TRUE(workers.startBlocks(job));
       for (int32_t block = 0; block < released; ++block) {
         const int32_t before = block - RenderWorkers::kBlocksInFlight;
-        if (before >= 0) workers.await([&] { return blockDone(before); });
+        if (before >= 0) wait([&] { return blockDone(before); });
         workers.releaseBlock(block * partsPerBlock, (block + 1) * partsPerBlock);
       }
-      workers.await([&] {
+      wait([&] {
         for (int32_t block = 0; block < released; ++block)
           if (!blockDone(block)) return false;
         return true;
@@ -332,8 +345,27 @@ TEST(RenderWorkers, JobsInBlocksRunEveryReleasedPartOnceOnTheThreads) {
   }
 }
 
-TEST(RenderWorkers, ThreadCountZeroMeansOnePerProcessor) {
+TEST(RenderWorkers, ThreadCountZeroMeansOnePerProcessorTheProcessMayUse) {
+#if defined(__linux__)
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  EXPECT_EQ(renderThreadCount(0), std::min(CPU_COUNT(&allowed), kMaxRenderThreads));
+  // Held to one processor, as under taskset with one core: one thread, not one per processor
+  // of the machine.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int32_t held = renderThreadCount(0);
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  EXPECT_EQ(held, 1);
+#else
   EXPECT_EQ(renderThreadCount(0), static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
+#endif
   EXPECT_EQ(renderThreadCount(-3), renderThreadCount(0));
   EXPECT_EQ(renderThreadCount(7), 7);
   EXPECT_EQ(renderThreadCount(100000), kMaxRenderThreads);
