@@ -1,8 +1,24 @@
 #include "image_io/image.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <new>
 
 namespace lumendrift {
+
+void* allocateInLargePages(size_t bytes) {
+  constexpr size_t kLargePage = size_t{2} << 20;
+  const size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;  // as aligned_alloc wants it
+  void* buffer = rounded >= bytes ? std::aligned_alloc(kLargePage, rounded) : nullptr;
+  if (buffer == nullptr) throw std::bad_alloc();
+  // Only a hint, and only for the whole large pages within the buffer: its last part keeps small
+  // pages, so that no more of it is resident than of an ordinary buffer.
+  madvise(buffer, bytes / kLargePage * kLargePage, MADV_HUGEPAGE);
+  return buffer;
+}
+
+void freeLargePages(void* buffer) { std::free(buffer); }
 
 ImageError fileError(const std::string& path, const std::string& message) { return {"'" + path + "': " + message}; }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -27,6 +28,13 @@ struct ImageLimits {
   int64_t maxPixels = kDefaultMaxPixels;
 };
 
+// Buffers of at least this many bytes are asked of the system in large pages where it has
+// them: the first write into a picture then costs a fault per 2 MiB instead of per 4 KiB,
+// which on a 12-megapixel picture is a good part of the time its reading takes.
+inline constexpr size_t kLargePageBuffer = size_t{4} << 20;
+void* allocateInLargePages(size_t bytes);  // throws std::bad_alloc
+void freeLargePages(void* buffer);
+
 // Leaves new elements uninitialised: a pixel buffer is about to be overwritten, and zeroing
 // gigabytes first costs time and makes every page resident before the file has proved it
 // holds that many pixels.
@@ -39,6 +47,16 @@ struct UninitialisedAllocator : std::allocator<T> {
   UninitialisedAllocator() = default;
   template <typename U>
   UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    if (n * sizeof(T) < kLargePageBuffer) return std::allocator<T>::allocate(n);
+    return static_cast<T*>(allocateInLargePages(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < kLargePageBuffer) return std::allocator<T>::deallocate(p, n);
+    freeLargePages(p);
+  }
 
   template <typename U>
   void construct(U* p) noexcept {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "image_io/atomic_output.h"
 #include "image_io/deflate_continuation.h"
 #include "image_io/png_row_filter.h"
 #include "image_io/stdio_file.h"
@@ -64,6 +65,16 @@ class PngOutput {
     return std::nullopt;
   }
 
+  // Hands what the strips so far made of the file to the disk, so that the flush at its end
+  // waits for little more than the last of them.
+  ImageStatus startWriteback() {
+    if (std::ftell(file_) - long(handedOver_) < long(kWritebackBytes)) return std::nullopt;
+    if (std::fflush(file_) != 0) return writeFailed();
+    handedOver_ = size_t(std::ftell(file_));
+    startWritingToDisk(fileno(file_));
+    return std::nullopt;
+  }
+
   static ImageError writeFailed() { return ImageError{std::string("cannot write: ") + std::strerror(errno)}; }
 
   static std::array<uint8_t, 4> bigEndian(uint32_t v) {
@@ -72,6 +83,7 @@ class PngOutput {
 
  private:
   std::FILE* file_;
+  size_t handedOver_ = 0;
 };
 
 ImageStatus writeHeader(PngOutput& out, const Image& image) {
@@ -192,7 +204,7 @@ ImageStatus writePixels(PngOutput& out, const Image& image, const WriteOptions& 
             return status;
         }
         strip.deflated = {};
-        return std::nullopt;
+        return out.startWriteback();
       });
 }
 
