@@ -26,6 +26,7 @@
 #include "preset_choice.h"
 #include "presets/builtin_presets.h"
 #include "progress_bar.h"
+#include "read_ahead.h"
 #include "start_setting.h"
 #include "step_pictures.h"
 #include "store_condition.h"
@@ -75,15 +76,24 @@ void printTimings(const std::string& input, const PhaseTimes& times) {
                times.render, times.write);
 }
 
-int renderAndWrite(const ApplyOptions& options, const ApplyJob& job, PluginEntryProc entry,
-                   const PresetBlob* scripted) {
+JobPictures readJob(const ApplyOptions& options, const ApplyJob& job) {
+  JobPictures read;
+  read.failure = readStepPictures(job.input, options.mask, options.maxMegapixels, read.pictures);
+  return read;
+}
+
+// Job `index` of the jobs `reader` reads; once its render is done, the next job's reading starts.
+int renderAndWrite(const ApplyOptions& options, const ApplyJob& job, size_t index, ReadAhead& reader,
+                   PluginEntryProc entry, const PresetBlob* scripted) {
   PhaseTimes times;
   PhaseClock clock;
-  StepPictures pictures;
-  if (const auto failed = readStepPictures(job.input, options.mask, options.maxMegapixels, pictures))
-    return failWith(kExitFailure, *failed);
+  JobPictures read = reader.take(index);
+  if (read.failure) return failWith(kExitFailure, *read.failure);
+  StepPictures& pictures = read.pictures;
+  warnAbout(pictures);
   Image& image = pictures.image;
   Image& output = pictures.result;
+  // Read ahead, this is the time the reading still held the run up.
   clock.next(times.read);
   const PluginImage step = pictures.step();
 
@@ -97,8 +107,10 @@ int renderAndWrite(const ApplyOptions& options, const ApplyJob& job, PluginEntry
     return failWith(kExitFailure, "'" + job.input + "': the render failed (code " + std::to_string(result) + ")");
   clock.next(times.render);
 
-  // The source is not needed while the file is written.
+  // The source is not needed while the file is written, and the render's working buffers are
+  // gone: the next file is read meanwhile.
   image.pixels = {};
+  reader.startAfter(index);
 
   const ImageStatus written = writeFileAtomically(job.output, [&](int fd) -> ImageStatus {
     ImageStatus status = writeImage(fd, output, *job.format, options.writing, job.output);
@@ -136,8 +148,10 @@ int runJobs(const ApplyOptions& options, const std::vector<ApplyJob>& jobs, cons
   PluginModule plugin(pluginPath());
   if (!plugin.entry()) return failWith(kExitFailure, "cannot load the plug-in: " + plugin.error());
   size_t failed = 0;
-  for (const ApplyJob& job : jobs) {
-    const int code = job.problem.empty() ? renderAndWrite(options, job, plugin.entry(), scripted)
+  ReadAhead reader(jobs, [&](const ApplyJob& job) { return readJob(options, job); });
+  for (size_t index = 0; index < jobs.size(); ++index) {
+    const ApplyJob& job = jobs[index];
+    const int code = job.problem.empty() ? renderAndWrite(options, job, index, reader, plugin.entry(), scripted)
                                          : failWith(kExitFailure, job.problem);
     if (code >= kExitSignal) return code;
     if (code != kExitSuccess) ++failed;

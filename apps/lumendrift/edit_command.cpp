@@ -183,6 +183,7 @@ int runEdit(EditOptions& options) {
   StepPictures pictures;
   if (const auto failed = readStepPictures(input, options.mask, options.maxMegapixels, pictures))
     return failWith(kExitFailure, *failed);
+  warnAbout(pictures);
   Image& image = pictures.image;
   Image& result = pictures.result;
 

@@ -33,7 +33,7 @@ struct ImageLimits {
 // which on a 12-megapixel picture is a good part of the time its reading takes.
 inline constexpr size_t kLargePageBuffer = size_t{4} << 20;
 void* allocateInLargePages(size_t bytes);  // throws std::bad_alloc
-void freeLargePages(void* buffer);
+void freeLargePages(void* buffer, size_t bytes);
 
 // Leaves new elements uninitialised: a pixel buffer is about to be overwritten, and zeroing
 // gigabytes first costs time and makes every page resident before the file has proved it
@@ -55,7 +55,7 @@ struct UninitialisedAllocator : std::allocator<T> {
   }
   void deallocate(T* p, size_t n) {
     if (n * sizeof(T) < kLargePageBuffer) return std::allocator<T>::deallocate(p, n);
-    freeLargePages(p);
+    freeLargePages(p, n * sizeof(T));
   }
 
   template <typename U>

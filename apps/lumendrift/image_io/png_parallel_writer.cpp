@@ -140,7 +140,7 @@ class StripEncoder {
     std::vector<uint8_t> filtered((end - first) * layout_.filteredRowBytes());
     for (size_t y = first; y < end; ++y) filterRow(y, &filtered[(y - first) * layout_.filteredRowBytes()]);
     encoded.filteredBytes = filtered.size();
-    encoded.adler = adler32_z(1, filtered.data(), filtered.size());
+    encoded.adler = libdeflate_adler32(1, filtered.data(), filtered.size());
     return deflateStrip(filtered, end == size_t(image_.height), encoded);
   }
 
