@@ -78,7 +78,7 @@ void printTimings(const std::string& input, const PhaseTimes& times) {
 
 JobPictures readJob(const ApplyOptions& options, const ApplyJob& job) {
   JobPictures read;
-  read.failure = readStepPictures(job.input, options.mask, options.maxMegapixels, read.pictures);
+  read.failure = readStepPictures(job.input, options.mask, options.maxMegapixels, options.threads, read.pictures);
   return read;
 }
 

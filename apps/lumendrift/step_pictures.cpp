@@ -31,8 +31,8 @@ std::string tooLargeMessage(const std::string& path, const Image& image) {
 }
 
 std::optional<std::string> readStepPictures(const std::string& input, const std::string& maskPath,
-                                            int64_t maxMegapixels, StepPictures& into) {
-  const ImageLimits limits{kMaxFileImageSide, maxMegapixels * 1000000};
+                                            int64_t maxMegapixels, int threads, StepPictures& into) {
+  const ImageLimits limits{kMaxFileImageSide, maxMegapixels * 1000000, threads};
   ImageResult<Image> read = readImageFile(input, limits);
   if (!read.ok()) return read.error().message;
   into.image = std::move(read.value());

@@ -22,11 +22,12 @@ struct StepPictures {
   PluginImage step();
 };
 
-// Reads `input` (and `maskPath`, unless empty) within `maxMegapixels`; a colour profile that
+// Reads `input` (and `maskPath`, unless empty) within `maxMegapixels`, on up to `threads`
+// threads (0: one per processor); a colour profile that
 // does not describe RGB pixels is dropped with a warning in into.warnings. The message of the
 // first failure, or none when `into` holds the pictures. Prints nothing.
 std::optional<std::string> readStepPictures(const std::string& input, const std::string& maskPath,
-                                            int64_t maxMegapixels, StepPictures& into);
+                                            int64_t maxMegapixels, int threads, StepPictures& into);
 
 // Prints the warnings of the reading.
 void warnAbout(const StepPictures& pictures);

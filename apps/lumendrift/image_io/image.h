@@ -22,10 +22,12 @@ inline constexpr int64_t kMaxFileImageSide = int64_t{1} << 23;
 // The most pixels a reader takes unless told otherwise: as many as 32767 x 32767.
 inline constexpr int64_t kDefaultMaxPixels = int64_t{32767} * 32767;
 
-// What a reader accepts before it allocates anything of the claimed size.
+// What a reader accepts before it allocates anything of the claimed size, and the threads it
+// may use.
 struct ImageLimits {
   int64_t maxSide = kMaxFileImageSide;
   int64_t maxPixels = kDefaultMaxPixels;
+  int threads = 0;  // 0: one per processor
 };
 
 // Buffers of at least this many bytes are asked of the system in large pages where it has

@@ -191,7 +191,7 @@ constexpr size_t kParallelUnfilterBytes = size_t{4} << 20;
 
 // The inflated rows unfiltered into `out`, the runs shared by threads, the longest first.
 template <int Bpp>
-bool unfilterRuns(const uint8_t* inflated, size_t rowBytes, std::vector<RowRun> runs, uint8_t* out) {
+bool unfilterRuns(const uint8_t* inflated, size_t rowBytes, std::vector<RowRun> runs, int threads, uint8_t* out) {
   std::sort(runs.begin(), runs.end(), [](RowRun a, RowRun b) { return a.end - a.first > b.end - b.first; });
   const std::vector<uint8_t> zeros(rowBytes, 0);
   std::atomic<size_t> next{0};
@@ -205,10 +205,10 @@ bool unfilterRuns(const uint8_t* inflated, size_t rowBytes, std::vector<RowRun> 
       }
     }
   };
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const size_t count = threads > 0 ? size_t(threads) : std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::jthread> helpers;
   try {
-    for (size_t t = 1; t < std::min<size_t>(processors, runs.size()); ++t) helpers.emplace_back(work);
+    for (size_t t = 1; t < std::min(count, runs.size()); ++t) helpers.emplace_back(work);
   } catch (const std::system_error&) {
     // The threads that started, and this one, do all the runs.
   }
@@ -219,19 +219,19 @@ bool unfilterRuns(const uint8_t* inflated, size_t rowBytes, std::vector<RowRun> 
 
 // The inflated rows unfiltered: on several threads into a new buffer where the file's filters
 // leave rows to start from, else in place on this one.
-bool unfilter(PixelBuffer& pixels, size_t rowBytes, int32_t height, int32_t channels) {
+bool unfilter(PixelBuffer& pixels, size_t rowBytes, int32_t height, int32_t channels, int threads) {
   const std::vector<RowRun> runs = pixels.size() >= kParallelUnfilterBytes
                                        ? independentRuns(pixels.data(), rowBytes, height)
                                        : std::vector<RowRun>{};
-  if (runs.size() < 2) {
+  if (runs.size() < 2 || threads == 1) {
     const bool unfiltered = channels == 4 ? unfilterInPlace<4>(pixels.data(), rowBytes, height)
                                           : unfilterInPlace<3>(pixels.data(), rowBytes, height);
     pixels.resize(rowBytes * size_t(height));
     return unfiltered;
   }
   PixelBuffer out(rowBytes * size_t(height));
-  const bool unfiltered = channels == 4 ? unfilterRuns<4>(pixels.data(), rowBytes, runs, out.data())
-                                        : unfilterRuns<3>(pixels.data(), rowBytes, runs, out.data());
+  const bool unfiltered = channels == 4 ? unfilterRuns<4>(pixels.data(), rowBytes, runs, threads, out.data())
+                                        : unfilterRuns<3>(pixels.data(), rowBytes, runs, threads, out.data());
   pixels = std::move(out);
   return unfiltered;
 }
@@ -247,7 +247,7 @@ bool pngDataReaderTakes(int bitDepth, int colourType, int interlace, bool hasTra
          interlace == PNG_INTERLACE_NONE && !hasTransparency;
 }
 
-std::optional<PngData> readPngData(std::FILE* file, int32_t width, int32_t height, int32_t channels) {
+std::optional<PngData> readPngData(std::FILE* file, int32_t width, int32_t height, int32_t channels, int threads) {
   struct stat facts {};
   if (fstat(fileno(file), &facts) != 0 || facts.st_size <= 0) return std::nullopt;
   ChunkWalk walk(file, facts.st_size);
@@ -271,7 +271,7 @@ std::optional<PngData> readPngData(std::FILE* file, int32_t width, int32_t heigh
     return std::nullopt;
   compressed = PixelBuffer();
   try {
-    if (!unfilter(result.pixels, rowBytes, height, channels)) return std::nullopt;
+    if (!unfilter(result.pixels, rowBytes, height, channels, threads)) return std::nullopt;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
