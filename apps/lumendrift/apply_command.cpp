@@ -1,5 +1,6 @@
 #include "apply_command.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,9 @@ namespace lumendrift {
 namespace {
 
 static_assert(kMaxFileImageSide <= kMaxImageSide, "the readers refuse what the engine cannot render");
+
+// The heap's own starting value for M_TRIM_THRESHOLD.
+constexpr int kHeapTrimBytes = 128 << 10;
 
 // The packed record of the chosen preset with the --set changes, or a reported error.
 std::optional<PresetBlob> settingsRecord(const ApplyOptions& options, int& exitCode) {
@@ -147,6 +151,10 @@ std::optional<ApplyJob> singleJob(const ApplyOptions& options, int& exitCode) {
 int runJobs(const ApplyOptions& options, const std::vector<ApplyJob>& jobs, const PresetBlob* scripted) {
   PluginModule plugin(pluginPath());
   if (!plugin.entry()) return failWith(kExitFailure, "cannot load the plug-in: " + plugin.error());
+  // A fixed threshold for handing the heap's free memory back, instead of one that grows with
+  // the largest buffer freed so far: otherwise the encoders' strips and the render's buffers of
+  // one file stay resident into the next, and a batch takes a fifth more memory than one file.
+  mallopt(M_TRIM_THRESHOLD, kHeapTrimBytes);
   size_t failed = 0;
   ReadAhead reader(jobs, [&](const ApplyJob& job) { return readJob(options, job); });
   for (size_t index = 0; index < jobs.size(); ++index) {

@@ -137,7 +137,9 @@ class StripEncoder {
 
   ImageStatus encode(size_t strip, EncodedStrip& encoded) const {
     const size_t first = strip * rowsPerStrip_, end = std::min(first + rowsPerStrip_, size_t(image_.height));
-    std::vector<uint8_t> filtered((end - first) * layout_.filteredRowBytes());
+    // One buffer per thread for all its strips: no allocation, and no zeroing, per strip.
+    thread_local std::vector<uint8_t> filtered;
+    filtered.resize((end - first) * layout_.filteredRowBytes());
     for (size_t y = first; y < end; ++y) filterRow(y, &filtered[(y - first) * layout_.filteredRowBytes()]);
     encoded.filteredBytes = filtered.size();
     encoded.adler = libdeflate_adler32(1, filtered.data(), filtered.size());
