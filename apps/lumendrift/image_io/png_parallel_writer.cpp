@@ -48,10 +48,11 @@ class PngOutput {
   ImageStatus chunk(const char type[4], std::initializer_list<std::pair<const uint8_t*, size_t>> pieces) {
     size_t size = 0;
     for (const auto& piece : pieces) size += piece.second;
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    // crc32_z starts over when given no data at all.
+    // libdeflate's CRC-32, several times as fast as zlib's: the thread that writes the file
+    // checks every byte of it. Given no buffer it starts over, so empty pieces are passed by.
+    uint32_t crc = libdeflate_crc32(0, type, 4);
     for (const auto& [data, length] : pieces)
-      if (length > 0) crc = crc32_z(crc, data, length);
+      if (length > 0) crc = libdeflate_crc32(crc, data, length);
     const std::array<uint8_t, 4> length = bigEndian(uint32_t(size)), check = bigEndian(uint32_t(crc));
     if (ImageStatus status = put(length.data(), 4)) return status;
     if (ImageStatus status = put(reinterpret_cast<const uint8_t*>(type), 4)) return status;
