@@ -1,5 +1,6 @@
 #include "apply_command.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "preset_choice.h"
 #include "presets/builtin_presets.h"
 #include "progress_bar.h"
+#include "read_ahead.h"
 #include "start_setting.h"
 #include "step_pictures.h"
 #include "store_condition.h"
@@ -35,6 +37,9 @@ namespace lumendrift {
 namespace {
 
 static_assert(kMaxFileImageSide <= kMaxImageSide, "the readers refuse what the engine cannot render");
+
+// The heap's own starting value for M_TRIM_THRESHOLD.
+constexpr int kHeapTrimBytes = 128 << 10;
 
 // The packed record of the chosen preset with the --set changes, or a reported error.
 std::optional<PresetBlob> settingsRecord(const ApplyOptions& options, int& exitCode) {
@@ -75,15 +80,24 @@ void printTimings(const std::string& input, const PhaseTimes& times) {
                times.render, times.write);
 }
 
-int renderAndWrite(const ApplyOptions& options, const ApplyJob& job, PluginEntryProc entry,
-                   const PresetBlob* scripted) {
+JobPictures readJob(const ApplyOptions& options, const ApplyJob& job) {
+  JobPictures read;
+  read.failure = readStepPictures(job.input, options.mask, options.maxMegapixels, options.threads, read.pictures);
+  return read;
+}
+
+// Job `index` of the jobs `reader` reads; once its render is done, the next job's reading starts.
+int renderAndWrite(const ApplyOptions& options, const ApplyJob& job, size_t index, ReadAhead& reader,
+                   PluginEntryProc entry, const PresetBlob* scripted) {
   PhaseTimes times;
   PhaseClock clock;
-  StepPictures pictures;
-  if (const auto failed = readStepPictures(job.input, options.mask, options.maxMegapixels, pictures))
-    return failWith(kExitFailure, *failed);
+  JobPictures read = reader.take(index);
+  if (read.failure) return failWith(kExitFailure, *read.failure);
+  StepPictures& pictures = read.pictures;
+  warnAbout(pictures);
   Image& image = pictures.image;
   Image& output = pictures.result;
+  // Read ahead, this is the time the reading still held the run up.
   clock.next(times.read);
   const PluginImage step = pictures.step();
 
@@ -97,8 +111,10 @@ int renderAndWrite(const ApplyOptions& options, const ApplyJob& job, PluginEntry
     return failWith(kExitFailure, "'" + job.input + "': the render failed (code " + std::to_string(result) + ")");
   clock.next(times.render);
 
-  // The source is not needed while the file is written.
+  // The source is not needed while the file is written, and the render's working buffers are
+  // gone: the next file is read meanwhile.
   image.pixels = {};
+  reader.startAfter(index);
 
   const ImageStatus written = writeFileAtomically(job.output, [&](int fd) -> ImageStatus {
     ImageStatus status = writeImage(fd, output, *job.format, options.writing, job.output);
@@ -135,9 +151,15 @@ std::optional<ApplyJob> singleJob(const ApplyOptions& options, int& exitCode) {
 int runJobs(const ApplyOptions& options, const std::vector<ApplyJob>& jobs, const PresetBlob* scripted) {
   PluginModule plugin(pluginPath());
   if (!plugin.entry()) return failWith(kExitFailure, "cannot load the plug-in: " + plugin.error());
+  // A fixed threshold for handing the heap's free memory back, instead of one that grows with
+  // the largest buffer freed so far: otherwise the encoders' strips and the render's buffers of
+  // one file stay resident into the next, and a batch takes a fifth more memory than one file.
+  mallopt(M_TRIM_THRESHOLD, kHeapTrimBytes);
   size_t failed = 0;
-  for (const ApplyJob& job : jobs) {
-    const int code = job.problem.empty() ? renderAndWrite(options, job, plugin.entry(), scripted)
+  ReadAhead reader(jobs, [&](const ApplyJob& job) { return readJob(options, job); });
+  for (size_t index = 0; index < jobs.size(); ++index) {
+    const ApplyJob& job = jobs[index];
+    const int code = job.problem.empty() ? renderAndWrite(options, job, index, reader, plugin.entry(), scripted)
                                          : failWith(kExitFailure, job.problem);
     if (code >= kExitSignal) return code;
     if (code != kExitSuccess) ++failed;

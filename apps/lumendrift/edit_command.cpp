@@ -150,7 +150,7 @@ CLI::App* addEditCommand(CLI::App& app, EditOptions& options) {
       ->check(CLI::IsMember({"none", "deflate", "lzw"}).description(""));
   edit->add_flag("--quiet", options.quiet, "No progress bar");
   edit->add_option("-j,--threads", options.threads,
-                   "Threads that render and compress the output, 1 to 256 (default: one per processor)")
+                   "Threads that read the input, render and compress the output, 1 to 256 (default: one per processor)")
       ->check(CLI::Range(1, 256));
   edit->add_option("--max-megapixels", options.maxMegapixels,
                    "Refuse larger input images before reading them (default here: " +
@@ -181,8 +181,9 @@ int runEdit(EditOptions& options) {
   options.writing.threads = options.threads;
 
   StepPictures pictures;
-  if (const auto failed = readStepPictures(input, options.mask, options.maxMegapixels, pictures))
+  if (const auto failed = readStepPictures(input, options.mask, options.maxMegapixels, options.threads, pictures))
     return failWith(kExitFailure, *failed);
+  warnAbout(pictures);
   Image& image = pictures.image;
   Image& result = pictures.result;
 

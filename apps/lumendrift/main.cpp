@@ -88,7 +88,7 @@ std::string applyFooter() {
          "written in the format OUT's extension names (.png, .jpg, .jpeg, .tif, .tiff, .webp), with\n"
          "the input's colour profile (sRGB for CMYK input). Alpha is kept in PNG, TIFF and WebP\n"
          "output; WebP is lossy at --quality unless --webp-lossless. OUT appears only when it is\n"
-         "complete. Rendering and writing use every processor (or --threads of them).\n\n"
+         "complete. Reading, rendering and writing use every processor (or --threads of them).\n\n"
          "With --output-dir DIR every FILE is rendered in turn with the same setting into\n"
          "DIR/NAME, NAME being the input's file name (with --format's extension instead of its\n"
          "own). A file that cannot be read, rendered or written is reported and skipped, and the\n"
@@ -161,7 +161,7 @@ int run(int argc, char** argv) {
   applyCommand->add_flag("--quiet", apply.quiet, "No progress bar");
   applyCommand
       ->add_option("-j,--threads", apply.threads,
-                   "Threads that render and compress the output, 1 to 256 (default: one per processor)")
+                   "Threads that read the input, render and compress the output, 1 to 256 (default: one per processor)")
       ->check(CLI::Range(1, 256));
   applyCommand
       ->add_option(

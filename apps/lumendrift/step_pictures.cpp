@@ -20,6 +20,10 @@ PluginImage StepPictures::step() {
   return view;
 }
 
+void warnAbout(const StepPictures& pictures) {
+  for (const std::string& warning : pictures.warnings) warn(warning);
+}
+
 std::string tooLargeMessage(const std::string& path, const Image& image) {
   return fileError(path, "image too large to render (" + std::to_string(image.width) + " x " +
                              std::to_string(image.height) + " pixels)")
@@ -27,8 +31,8 @@ std::string tooLargeMessage(const std::string& path, const Image& image) {
 }
 
 std::optional<std::string> readStepPictures(const std::string& input, const std::string& maskPath,
-                                            int64_t maxMegapixels, StepPictures& into) {
-  const ImageLimits limits{kMaxFileImageSide, maxMegapixels * 1000000};
+                                            int64_t maxMegapixels, int threads, StepPictures& into) {
+  const ImageLimits limits{kMaxFileImageSide, maxMegapixels * 1000000, threads};
   ImageResult<Image> read = readImageFile(input, limits);
   if (!read.ok()) return read.error().message;
   into.image = std::move(read.value());
@@ -39,7 +43,7 @@ std::optional<std::string> readStepPictures(const std::string& input, const std:
     into.mask = std::move(readMask.value());
   }
   if (!image.iccProfile.empty() && !iccProfileFitsRgb(image.iccProfile)) {
-    warn("'" + input + "': its colour profile does not describe RGB pixels and is not kept");
+    into.warnings.push_back("'" + input + "': its colour profile does not describe RGB pixels and is not kept");
     image.iccProfile.clear();
   }
   try {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image_io/image.h"
 #include "plugin_host.h"
@@ -15,16 +16,21 @@ struct StepPictures {
   Image image;
   PixelBuffer mask;  // empty without a mask
   Image result;
+  std::vector<std::string> warnings;  // what the reading found worth telling, for the caller to print
 
   // The step's view of them.
   PluginImage step();
 };
 
-// Reads `input` (and `maskPath`, unless empty) within `maxMegapixels`; a colour profile that
-// does not describe RGB pixels is dropped with a warning. The message of the first failure, or
-// none when `into` holds the pictures.
+// Reads `input` (and `maskPath`, unless empty) within `maxMegapixels`, on up to `threads`
+// threads (0: one per processor); a colour profile that
+// does not describe RGB pixels is dropped with a warning in into.warnings. The message of the
+// first failure, or none when `into` holds the pictures. Prints nothing.
 std::optional<std::string> readStepPictures(const std::string& input, const std::string& maskPath,
-                                            int64_t maxMegapixels, StepPictures& into);
+                                            int64_t maxMegapixels, int threads, StepPictures& into);
+
+// Prints the warnings of the reading.
+void warnAbout(const StepPictures& pictures);
 
 // The message for a picture the render has no memory for.
 std::string tooLargeMessage(const std::string& path, const Image& image);

@@ -2,6 +2,7 @@
 // and skipped, every result whole or absent; and the options of the writers and --timings.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <tiffio.h>
 
 #include "cli_run.h"
@@ -62,6 +63,36 @@ TEST_F(CliBatch, BrokenFileIsReportedAndSkipped) {
   EXPECT_NE(run.err.find("broken.png"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("1 of 4 files failed"), std::string::npos) << run.err;
   EXPECT_EQ(lineCount(run.err), 2u) << run.err;
+}
+
+// The next file is read while the one before is written: every result is still the one its
+// own input gives alone, past a refused file between them, and what is said about each file
+// comes in the files' order, a warning found while reading ahead and a broken file included.
+TEST_F(CliBatch, ReadingAheadKeepsEachFileItsPictureAndItsMessagesInOrder) {
+  writePicture(in / "d.png", 17, 9);
+  testing::PngFixture grey{.width = 30, .height = 20, .colourType = PNG_COLOR_TYPE_GRAY};
+  grey.rows.resize(30 * 20);
+  for (size_t i = 0; i < grey.rows.size(); ++i) grey.rows[i] = uint8_t(i * 3);
+  grey.iccProfile = testing::makeIccProfile("GRAY");
+  testing::writePngFixture(in / "g.png", grey);
+
+  const CliRun run = lumendrift({"apply", "--quiet", "--timings", "--output-dir", out.path(), in / "a.png",
+                                 in / "other/a.png", in / "d.png", in / "g.png", in / "broken.png"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  size_t at = 0;
+  for (const char* said : {"a.png': read", "already writes", "d.png': read", "g.png': its colour profile",
+                           "g.png': read", "broken.png'", "2 of 5 files failed"}) {
+    const size_t found = run.err.find(said, at);
+    ASSERT_NE(found, std::string::npos) << "'" << said << "' after " << at << " in:\n" << run.err;
+    at = found;
+  }
+  EXPECT_EQ(out.names(), (std::set<std::string>{"a.png", "d.png", "g.png"}));
+  TempFolder alone;
+  for (const char* name : {"a.png", "g.png", "d.png"}) {
+    const CliRun single = lumendrift({"apply", "--quiet", in / name, alone / name});
+    ASSERT_EQ(single.exitCode, 0) << name << ": " << single.err;
+    EXPECT_EQ(testing::readBytes(out / name), testing::readBytes(alone / name)) << name;
+  }
 }
 
 TEST_F(CliBatch, AllGoodIsSuccessAndFormatRenamesTheResults) {

@@ -9,9 +9,12 @@
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <csetjmp>
+#include <cstring>
 
 #include "fixture_files.h"
 #include "image_io/atomic_output.h"
@@ -278,6 +281,105 @@ TEST(PngReading, FilesTheFastReaderDeclinesGetLibpngsVerdict) {
   // Told the picture is a row shorter than its data holds, the fast reader declines.
   EXPECT_FALSE(readDataFast(good, 40, 29, 3));
   EXPECT_TRUE(readDataFast(good, 40, 30, 3));
+}
+
+// A PNG of `rows` whose row y is filtered with filters[y % filters.size()], written row by row
+// through libpng; the first row with libpng's choice, so that it sets up every filter.
+void writeRowFilteredPng(const std::string& path, uint32_t width, uint32_t height, int channels,
+                         const std::vector<uint8_t>& rows, const std::vector<int>& filters) {
+  StdioFile file(std::fopen(path.c_str(), "wb"));
+  ASSERT_TRUE(file);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, 0, PNG_ALL_FILTERS);
+  png_write_info(png, info);
+  for (uint32_t y = 0; y < height; ++y) {
+    if (y > 0) png_set_filter(png, 0, filters[y % filters.size()]);
+    png_write_row(png, &rows[size_t(y) * width * size_t(channels)]);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+}
+
+// The file with the filter byte of row `row` (its data inflated and deflated again) set to
+// `filter`: a file whose checksums hold but whose row cannot be unfiltered.
+void setFilterByte(const std::string& path, size_t rowBytes, size_t row, uint8_t filter) {
+  const std::vector<uint8_t> bytes = testing::readBytes(path);
+  std::vector<uint8_t> packed, head(bytes.begin(), bytes.begin() + 33), tail;
+  for (size_t at = 33; at < bytes.size();) {
+    const uint32_t length =
+        uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+    const bool data = std::memcmp(&bytes[at + 4], "IDAT", 4) == 0;
+    if (data) packed.insert(packed.end(), bytes.begin() + long(at + 8), bytes.begin() + long(at + 8 + length));
+    if (!data) tail.insert(tail.end(), bytes.begin() + long(at), bytes.begin() + long(at + 12 + length));
+    at += 12 + length;
+  }
+  std::vector<uint8_t> inflated(rowBytes * 4096);
+  uLongf inflatedSize = uLongf(inflated.size());
+  ASSERT_EQ(uncompress(inflated.data(), &inflatedSize, packed.data(), uLong(packed.size())), Z_OK);
+  inflated[row * (rowBytes + 1)] = filter;
+  std::vector<uint8_t> chunk(8 + compressBound(inflatedSize) + 4);
+  uLongf packedSize = uLongf(chunk.size() - 12);
+  ASSERT_EQ(compress(chunk.data() + 8, &packedSize, inflated.data(), inflatedSize), Z_OK);
+  chunk.resize(8 + packedSize + 4);
+  for (int i = 0; i < 4; ++i) chunk[size_t(i)] = uint8_t(packedSize >> (24 - 8 * i));
+  std::memcpy(&chunk[4], "IDAT", 4);
+  const uLong crc = crc32(0, &chunk[4], uInt(4 + packedSize));
+  for (int i = 0; i < 4; ++i) chunk[8 + packedSize + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+  head.insert(head.end(), chunk.begin(), chunk.end());
+  head.insert(head.end(), tail.begin(), tail.end());
+  testing::writeBytes(path, head);
+}
+
+// Pictures of several megabytes whose rows filtered with none or sub start runs the fast reader
+// unfilters on several threads: the same pixels whatever the runs' lengths (rows that restart
+// often, a long run at the end, a picture with no restart but the first row), and a row it
+// cannot unfilter in the middle of a run makes it decline and libpng judge the file.
+TEST(PngReading, RunsUnfilteredApartReadTheSame) {
+  TempFolder folder;
+  const int sub = PNG_FILTER_SUB, none = PNG_FILTER_NONE, up = PNG_FILTER_UP, average = PNG_FILTER_AVG,
+            paeth = PNG_FILTER_PAETH;
+  struct Case {
+    const char* name;
+    int channels;
+    std::vector<int> filters;
+  };
+  const Case cases[] = {
+      {"restarts every 7 rows", 3, {sub, paeth, average, up, paeth, average, paeth}},
+      {"restarts every row", 4, {none, sub}},
+      {"runs of 1 and 300 rows", 3,
+       [&] {
+         std::vector<int> filters(301, paeth);
+         filters[0] = filters[1] = sub;
+         return filters;
+       }()},
+      {"one run", 4, {paeth, average}},
+  };
+  constexpr uint32_t width = 1201, height = 1187;  // more than the 4 MiB where threads pay
+  for (const Case& c : cases) {
+    std::vector<uint8_t> rows(size_t(width) * height * size_t(c.channels));
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = uint8_t((i * i) / 11 + (i / 4099) * 29);
+    const std::string path = folder / "runs.png";
+    writeRowFilteredPng(path, width, height, c.channels, rows, c.filters);
+    const PixelBuffer expected(rows.begin(), rows.end());
+    const std::optional<PngData> fast = readDataFast(path, width, height, c.channels);
+    ASSERT_TRUE(fast) << c.name;
+    EXPECT_TRUE(fast->pixels == expected) << c.name;
+    EXPECT_TRUE(readOk(path).pixels == expected) << c.name;
+  }
+
+  const std::string path = folder / "bad.png";
+  std::vector<uint8_t> rows(size_t(width) * height * 3, 90);
+  writeRowFilteredPng(path, width, height, 3, rows, {sub, up, up, up, up});
+  setFilterByte(path, size_t(width) * 3, 803, 7);
+  EXPECT_FALSE(readDataFast(path, width, height, 3));
+  const ImageResult<Image> result = readImageFile(path);
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error().message.find("the PNG file is damaged"), std::string::npos) << result.error().message;
 }
 
 TEST(PngReading, GreyFileKeepsItsProfileForTheCallerToJudge) {

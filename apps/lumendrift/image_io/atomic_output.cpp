@@ -54,6 +54,11 @@ ImageStatus checkOutputFolder(const std::string& path) {
   return std::nullopt;
 }
 
+void startWritingToDisk(int fd) {
+  // A hint: where the system does not take it, the flush at the end does it all.
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 ImageStatus writeFileAtomically(const std::string& path, const std::function<ImageStatus(int fd)>& writeContent) {
   std::string temporary = temporaryTemplate(path);
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);

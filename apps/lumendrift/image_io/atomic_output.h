@@ -2,6 +2,7 @@
 // target's folder, reaches the disk, and only then replaces the target by a rename.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,12 @@ ImageStatus checkOutputFolder(const std::string& path);
 // success the file is flushed, given the target's permissions (an existing target's, else
 // the usual ones for a new file) and renamed over `path`. On any failure the temporary is
 // removed and `path` stays as it was.
+// While a writer is still making the file: starts the disk on what `fd` holds so far, without
+// waiting, so that the flush before the rename waits for little more than the last of it.
+// Writers call it every kWritebackBytes or so.
+inline constexpr size_t kWritebackBytes = size_t{4} << 20;
+void startWritingToDisk(int fd);
+
 ImageStatus writeFileAtomically(const std::string& path, const std::function<ImageStatus(int fd)>& writeContent);
 
 }  // namespace lumendrift

@@ -1,8 +1,38 @@
 #include "image_io/image.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <new>
 
 namespace lumendrift {
+
+namespace {
+
+constexpr size_t kLargePage = size_t{2} << 20;
+
+size_t wholeLargePages(size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
+
+}  // namespace
+
+void* allocateInLargePages(size_t bytes) {
+  const size_t size = wholeLargePages(bytes);
+  if (size < bytes || size > SIZE_MAX - kLargePage) throw std::bad_alloc();
+  // Mapped apart from the heap, so that it goes back to the system when freed whatever the
+  // heap's own rules; a large page more than needed, to start it on a large page's boundary.
+  void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped), aligned = wholeLargePages(start);
+  if (aligned > start) munmap(mapped, aligned - start);
+  if (start + kLargePage > aligned) munmap(reinterpret_cast<void*>(aligned + size), start + kLargePage - aligned);
+  void* buffer = reinterpret_cast<void*>(aligned);
+  // Only a hint, and only for the whole large pages within the buffer: its last part keeps small
+  // pages, so that no more of it is resident than of an ordinary buffer.
+  madvise(buffer, bytes / kLargePage * kLargePage, MADV_HUGEPAGE);
+  return buffer;
+}
+
+void freeLargePages(void* buffer, size_t bytes) { munmap(buffer, wholeLargePages(bytes)); }
 
 ImageError fileError(const std::string& path, const std::string& message) { return {"'" + path + "': " + message}; }
 

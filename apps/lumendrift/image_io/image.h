@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -21,11 +22,20 @@ inline constexpr int64_t kMaxFileImageSide = int64_t{1} << 23;
 // The most pixels a reader takes unless told otherwise: as many as 32767 x 32767.
 inline constexpr int64_t kDefaultMaxPixels = int64_t{32767} * 32767;
 
-// What a reader accepts before it allocates anything of the claimed size.
+// What a reader accepts before it allocates anything of the claimed size, and the threads it
+// may use.
 struct ImageLimits {
   int64_t maxSide = kMaxFileImageSide;
   int64_t maxPixels = kDefaultMaxPixels;
+  int threads = 0;  // 0: one per processor
 };
+
+// Buffers of at least this many bytes are asked of the system in large pages where it has
+// them: the first write into a picture then costs a fault per 2 MiB instead of per 4 KiB,
+// which on a 12-megapixel picture is a good part of the time its reading takes.
+inline constexpr size_t kLargePageBuffer = size_t{4} << 20;
+void* allocateInLargePages(size_t bytes);  // throws std::bad_alloc
+void freeLargePages(void* buffer, size_t bytes);
 
 // Leaves new elements uninitialised: a pixel buffer is about to be overwritten, and zeroing
 // gigabytes first costs time and makes every page resident before the file has proved it
@@ -39,6 +49,16 @@ struct UninitialisedAllocator : std::allocator<T> {
   UninitialisedAllocator() = default;
   template <typename U>
   UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    if (n * sizeof(T) < kLargePageBuffer) return std::allocator<T>::allocate(n);
+    return static_cast<T*>(allocateInLargePages(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < kLargePageBuffer) return std::allocator<T>::deallocate(p, n);
+    freeLargePages(p, n * sizeof(T));
+  }
 
   template <typename U>
   void construct(U* p) noexcept {

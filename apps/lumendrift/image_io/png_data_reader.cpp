@@ -4,10 +4,15 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace lumendrift {
 namespace {
@@ -163,6 +168,74 @@ bool unfilterInPlace(uint8_t* buffer, size_t rowBytes, int32_t height) {
   return true;
 }
 
+// Rows whose filter reads nothing of the row above (none, sub) start a run of rows that can be
+// unfiltered apart from the rows before; the first row starts one anyway.
+struct RowRun {
+  int32_t first, end;
+};
+
+std::vector<RowRun> independentRuns(const uint8_t* inflated, size_t rowBytes, int32_t height) {
+  std::vector<RowRun> runs;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t filter = inflated[size_t(y) * (rowBytes + 1)];
+    if (y == 0 || filter == PNG_FILTER_VALUE_NONE || filter == PNG_FILTER_VALUE_SUB) {
+      if (!runs.empty()) runs.back().end = y;
+      runs.push_back({y, height});
+    }
+  }
+  return runs;
+}
+
+// Below this many bytes a picture is unfiltered on one thread: starting threads costs more.
+constexpr size_t kParallelUnfilterBytes = size_t{4} << 20;
+
+// The inflated rows unfiltered into `out`, the runs shared by threads, the longest first.
+template <int Bpp>
+bool unfilterRuns(const uint8_t* inflated, size_t rowBytes, std::vector<RowRun> runs, int threads, uint8_t* out) {
+  std::sort(runs.begin(), runs.end(), [](RowRun a, RowRun b) { return a.end - a.first > b.end - b.first; });
+  const std::vector<uint8_t> zeros(rowBytes, 0);
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < runs.size() && !failed;) {
+      for (int32_t y = runs[i].first; y < runs[i].end; ++y) {
+        const uint8_t* in = inflated + size_t(y) * (rowBytes + 1);
+        uint8_t* row = out + size_t(y) * rowBytes;
+        if (!unfilterRow<Bpp>(in[0], in + 1, y == 0 ? zeros.data() : row - rowBytes, row, rowBytes)) failed = true;
+      }
+    }
+  };
+  const size_t count = threads > 0 ? size_t(threads) : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::jthread> helpers;
+  try {
+    for (size_t t = 1; t < std::min(count, runs.size()); ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // The threads that started, and this one, do all the runs.
+  }
+  work();
+  helpers.clear();  // joins
+  return !failed;
+}
+
+// The inflated rows unfiltered: on several threads into a new buffer where the file's filters
+// leave rows to start from, else in place on this one.
+bool unfilter(PixelBuffer& pixels, size_t rowBytes, int32_t height, int32_t channels, int threads) {
+  const std::vector<RowRun> runs = pixels.size() >= kParallelUnfilterBytes
+                                       ? independentRuns(pixels.data(), rowBytes, height)
+                                       : std::vector<RowRun>{};
+  if (runs.size() < 2 || threads == 1) {
+    const bool unfiltered = channels == 4 ? unfilterInPlace<4>(pixels.data(), rowBytes, height)
+                                          : unfilterInPlace<3>(pixels.data(), rowBytes, height);
+    pixels.resize(rowBytes * size_t(height));
+    return unfiltered;
+  }
+  PixelBuffer out(rowBytes * size_t(height));
+  const bool unfiltered = channels == 4 ? unfilterRuns<4>(pixels.data(), rowBytes, runs, threads, out.data())
+                                        : unfilterRuns<3>(pixels.data(), rowBytes, runs, threads, out.data());
+  pixels = std::move(out);
+  return unfiltered;
+}
+
 struct DecompressorDeleter {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -174,7 +247,7 @@ bool pngDataReaderTakes(int bitDepth, int colourType, int interlace, bool hasTra
          interlace == PNG_INTERLACE_NONE && !hasTransparency;
 }
 
-std::optional<PngData> readPngData(std::FILE* file, int32_t width, int32_t height, int32_t channels) {
+std::optional<PngData> readPngData(std::FILE* file, int32_t width, int32_t height, int32_t channels, int threads) {
   struct stat facts {};
   if (fstat(fileno(file), &facts) != 0 || facts.st_size <= 0) return std::nullopt;
   ChunkWalk walk(file, facts.st_size);
@@ -197,10 +270,11 @@ std::optional<PngData> readPngData(std::FILE* file, int32_t width, int32_t heigh
                                  inflated, nullptr) != LIBDEFLATE_SUCCESS)
     return std::nullopt;
   compressed = PixelBuffer();
-  const bool unfiltered = channels == 4 ? unfilterInPlace<4>(result.pixels.data(), rowBytes, height)
-                                        : unfilterInPlace<3>(result.pixels.data(), rowBytes, height);
-  if (!unfiltered) return std::nullopt;
-  result.pixels.resize(rowBytes * size_t(height));
+  try {
+    if (!unfilter(result.pixels, rowBytes, height, channels, threads)) return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
   return result;
 }
 

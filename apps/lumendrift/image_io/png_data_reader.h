@@ -28,7 +28,8 @@ struct PngData {
 bool pngDataReaderTakes(int bitDepth, int colourType, int interlace, bool hasTransparency);
 
 // Reads the file from its start; `width` x `height` has passed the size limits and `channels`
-// is 3 or 4. nullopt: declined (see above), or no memory for the buffers.
-std::optional<PngData> readPngData(std::FILE* file, int32_t width, int32_t height, int32_t channels);
+// is 3 or 4. Unfilters on up to `threads` threads (0: one per processor). nullopt: declined
+// (see above), or no memory for the buffers.
+std::optional<PngData> readPngData(std::FILE* file, int32_t width, int32_t height, int32_t channels, int threads = 0);
 
 }  // namespace lumendrift

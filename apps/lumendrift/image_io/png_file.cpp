@@ -120,12 +120,13 @@ bool fastPathTakes(png_structp png, png_infop info) {
 
 // The picture whose header, profile and leading chunks libpng has read, with its pixels read
 // the fast way; nullopt where that declines.
-std::optional<Image> readByFastPath(std::FILE* file, png_structp png, png_infop info, std::vector<uint8_t>& profile) {
+std::optional<Image> readByFastPath(std::FILE* file, png_structp png, png_infop info, std::vector<uint8_t>& profile,
+                                    int threads) {
   Image image;
   image.width = int32_t(png_get_image_width(png, info));
   image.height = int32_t(png_get_image_height(png, info));
   image.channels = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
-  std::optional<PngData> data = readPngData(file, image.width, image.height, image.channels);
+  std::optional<PngData> data = readPngData(file, image.width, image.height, image.channels, threads);
   if (!data) return std::nullopt;
   image.pixels = std::move(data->pixels);
   image.iccProfile = std::move(profile);
@@ -173,7 +174,8 @@ ImageResult<Image> readPngBy(const std::string& path, const ImageLimits& limits,
   if (ImageStatus tooLarge = checkImageSize(path, width, height, limits)) return *tooLarge;
 
   if (pixelPath == PixelPath::fastWhereItFits && fastPathTakes(png, info)) {
-    if (std::optional<Image> image = readByFastPath(file.get(), png, info, profile)) return std::move(*image);
+    if (std::optional<Image> image = readByFastPath(file.get(), png, info, profile, limits.threads))
+      return std::move(*image);
     return readPngBy(path, limits, PixelPath::libpng);
   }
 

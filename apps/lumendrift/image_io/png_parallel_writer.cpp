@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "image_io/atomic_output.h"
 #include "image_io/deflate_continuation.h"
 #include "image_io/png_row_filter.h"
 #include "image_io/stdio_file.h"
@@ -47,10 +48,11 @@ class PngOutput {
   ImageStatus chunk(const char type[4], std::initializer_list<std::pair<const uint8_t*, size_t>> pieces) {
     size_t size = 0;
     for (const auto& piece : pieces) size += piece.second;
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    // crc32_z starts over when given no data at all.
+    // libdeflate's CRC-32, several times as fast as zlib's: the thread that writes the file
+    // checks every byte of it. Given no buffer it starts over, so empty pieces are passed by.
+    uint32_t crc = libdeflate_crc32(0, type, 4);
     for (const auto& [data, length] : pieces)
-      if (length > 0) crc = crc32_z(crc, data, length);
+      if (length > 0) crc = libdeflate_crc32(crc, data, length);
     const std::array<uint8_t, 4> length = bigEndian(uint32_t(size)), check = bigEndian(uint32_t(crc));
     if (ImageStatus status = put(length.data(), 4)) return status;
     if (ImageStatus status = put(reinterpret_cast<const uint8_t*>(type), 4)) return status;
@@ -64,6 +66,16 @@ class PngOutput {
     return std::nullopt;
   }
 
+  // Hands what the strips so far made of the file to the disk, so that the flush at its end
+  // waits for little more than the last of them.
+  ImageStatus startWriteback() {
+    if (std::ftell(file_) - long(handedOver_) < long(kWritebackBytes)) return std::nullopt;
+    if (std::fflush(file_) != 0) return writeFailed();
+    handedOver_ = size_t(std::ftell(file_));
+    startWritingToDisk(fileno(file_));
+    return std::nullopt;
+  }
+
   static ImageError writeFailed() { return ImageError{std::string("cannot write: ") + std::strerror(errno)}; }
 
   static std::array<uint8_t, 4> bigEndian(uint32_t v) {
@@ -72,6 +84,7 @@ class PngOutput {
 
  private:
   std::FILE* file_;
+  size_t handedOver_ = 0;
 };
 
 ImageStatus writeHeader(PngOutput& out, const Image& image) {
@@ -125,10 +138,12 @@ class StripEncoder {
 
   ImageStatus encode(size_t strip, EncodedStrip& encoded) const {
     const size_t first = strip * rowsPerStrip_, end = std::min(first + rowsPerStrip_, size_t(image_.height));
-    std::vector<uint8_t> filtered((end - first) * layout_.filteredRowBytes());
+    // One buffer per thread for all its strips: no allocation, and no zeroing, per strip.
+    thread_local std::vector<uint8_t> filtered;
+    filtered.resize((end - first) * layout_.filteredRowBytes());
     for (size_t y = first; y < end; ++y) filterRow(y, &filtered[(y - first) * layout_.filteredRowBytes()]);
     encoded.filteredBytes = filtered.size();
-    encoded.adler = adler32_z(1, filtered.data(), filtered.size());
+    encoded.adler = libdeflate_adler32(1, filtered.data(), filtered.size());
     return deflateStrip(filtered, end == size_t(image_.height), encoded);
   }
 
@@ -192,7 +207,7 @@ ImageStatus writePixels(PngOutput& out, const Image& image, const WriteOptions& 
             return status;
         }
         strip.deflated = {};
-        return std::nullopt;
+        return out.startWriteback();
       });
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image_io/atomic_output.h"
 #include "image_io/strip_pipeline.h"
 #include "image_io/tiff_messages.h"
 
@@ -176,6 +177,7 @@ ImageStatus writeTiff(int fd, const Image& image, const WriteOptions& options, c
   const size_t count = compressor.stripCount();
   const bool raw = options.tiffCompression == TiffCompression::none;
   std::vector<std::vector<uint8_t>> strips(count);
+  size_t unwritten = 0;  // bytes in the file not yet handed to the disk
   ImageStatus status = encodeAndWriteStrips(
       count, raw ? 1 : encoderThreads(options),
       [&](size_t i) { return raw ? std::nullopt : compressor.compress(i, strips[i]); },
@@ -185,6 +187,10 @@ ImageStatus writeTiff(int fd, const Image& image, const WriteOptions& options, c
         if (TIFFWriteRawStrip(tiff, uint32_t(i), const_cast<uint8_t*>(data), tmsize_t(size)) < 0)
           return writeFailed(message);
         strips[i] = {};
+        if ((unwritten += size) >= kWritebackBytes) {
+          startWritingToDisk(copy);
+          unwritten = 0;
+        }
         return std::nullopt;
       });
   if (!status && !TIFFFlush(tiff)) status = writeFailed(message);
