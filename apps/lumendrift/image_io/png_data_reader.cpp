@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "effect/render_workers.h"
+
 namespace lumendrift {
 namespace {
 
@@ -205,7 +207,7 @@ bool unfilterRuns(const uint8_t* inflated, size_t rowBytes, std::vector<RowRun> 
       }
     }
   };
-  const size_t count = threads > 0 ? size_t(threads) : std::max(1u, std::thread::hardware_concurrency());
+  const size_t count = size_t(threads > 0 ? threads : renderThreadCount(0));
   std::vector<std::jthread> helpers;
   try {
     for (size_t t = 1; t < std::min(count, runs.size()); ++t) helpers.emplace_back(work);

@@ -1,6 +1,6 @@
 #include "image_io/write_options.h"
 
-#include <thread>
+#include "effect/render_workers.h"
 
 namespace lumendrift {
 
@@ -23,9 +23,8 @@ const char* tiffCompressionName(TiffCompression compression) {
 }
 
 int encoderThreads(const WriteOptions& options) {
-  if (options.threads > 0) return options.threads;
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors > 0 ? int(processors) : 1;
+  // As many as the render takes: the processors this process may run on.
+  return options.threads > 0 ? options.threads : renderThreadCount(0);
 }
 
 }  // namespace lumendrift
