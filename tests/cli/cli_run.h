@@ -1,6 +1,7 @@
 // Runs the real lumendrift program and collects what it said and how it ended.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,8 @@ struct CliRun {
 };
 
 CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments);
+// The same, sending the program `signal` when `after` has passed, as a user's Ctrl-C would.
+CliRun runProgramInterrupted(const std::string& program, const std::vector<std::string>& arguments,
+                             std::chrono::milliseconds after, int signal);
 
 }  // namespace lumendrift::testing

@@ -2,6 +2,8 @@
 // failures, each of which must be one clear line, a non-zero exit and no file left behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -330,6 +332,25 @@ TEST_F(CliFiles, FailedRunLeavesAnExistingOutputAsItWas) {
   }
   inputs.insert("out.png");
   EXPECT_EQ(folder.names(), inputs);
+}
+
+// Ctrl-C while the picture is read, rendered or written (one thread keeps it rendering for a
+// second or more): exit 130, an existing output as it was, and no other file left behind.
+TEST_F(CliFiles, AnInterruptedRunLeavesAnExistingOutputAsItWasAndNoOtherFile) {
+  writeImageFile(folder / "large.png", makePicture(2000, 1500));
+  inputs.insert("large.png");
+  testing::writeBytes(folder / "out.png", {'o', 'l', 'd'});
+  inputs.insert("out.png");
+  for (const char* output : {"out.png", "new.tif"}) {
+    SCOPED_TRACE(output);
+    const CliRun run = testing::runProgramInterrupted(LUMENDRIFT_CLI,
+                                                      expand({"apply", "{d}/large.png", std::string("{d}/") + output,
+                                                              "--quiet", "--threads", "1", "--preset", "Crayon Wide"}),
+                                                      std::chrono::milliseconds(400), SIGINT);
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    EXPECT_EQ(testing::readBytes(folder / "out.png"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(folder.names(), inputs);
+  }
 }
 
 TEST_F(CliFiles, AppliesToEveryFormatAndWritesAPictureOfTheSameSize) {
