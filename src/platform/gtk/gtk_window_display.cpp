@@ -442,7 +442,7 @@ class GtkWindowDisplay final : public WindowDisplay {
     return TRUE;
   }
 
-  // Enter, Escape and F1 are the dialog's always; Tab, and Ctrl+Z and Ctrl+Y outside an edit
+  // Enter, Escape and F1 are the dialog's always; Tab, Ctrl+Z and Ctrl+Y outside an edit
   // field, too; the keys that move within a control are the focused list's while one has the
   // focus, else the dialog's face's.
   static gboolean onKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
@@ -469,6 +469,7 @@ class GtkWindowDisplay final : public WindowDisplay {
       case GDK_KEY_KP_Tab:
       case GDK_KEY_ISO_Left_Tab:
         key = VK_TAB;
+        dialogs = !inEdit;  // out of an edit field GTK moves the focus, as it moves it into one
         break;
       case GDK_KEY_z:
       case GDK_KEY_Z:
