@@ -371,6 +371,11 @@ class EditWindow : public ::testing::Test {
     xdotool("windowfocus " + std::to_string(window));
     xdotool("mousemove --window " + std::to_string(window) + " 450 620 key " + key);
   }
+  // A click on the preset list drops it down; true once its popup is on the screen.
+  static bool dropDownThePresetList(unsigned long window) {
+    xdotool("mousemove --window " + std::to_string(window) + " 700 611 click 1");
+    return eventually([] { return windowsNamed("^Preset list$").size() == 1; });
+  }
 
   Scene scene;
   fs::path folder, input, result;
@@ -465,8 +470,7 @@ TEST_F(EditWindow, APresetPickedInTheDropDownListLoadsIt) {
   const unsigned long window = dialogWindow(*session);
   ASSERT_NE(window, 0u);
   steady(window);
-  xdotool("mousemove --window " + std::to_string(window) + " 700 611 click 1");
-  ASSERT_TRUE(eventually([] { return windowsNamed("^Preset list$").size() == 1; })) << "the list did not drop down";
+  ASSERT_TRUE(dropDownThePresetList(window)) << "the list did not drop down";
   portable::savePng(capture(DefaultRootWindow(screen())), "edit-window-list.png");
   xdotool("key Down Down Down Return");
   const portable::Picture face = inMemoryFace(
@@ -484,8 +488,7 @@ TEST_F(EditWindow, TheSavePresetDialogComesUpInAWindowOfItsOwn) {
   const unsigned long window = dialogWindow(*session);
   ASSERT_NE(window, 0u);
   steady(window);
-  xdotool("mousemove --window " + std::to_string(window) + " 700 611 click 1");
-  ASSERT_TRUE(eventually([] { return windowsNamed("^Preset list$").size() == 1; })) << "the list did not drop down";
+  ASSERT_TRUE(dropDownThePresetList(window)) << "the list did not drop down";
   // The list's last entry opens the save dialog.
   xdotool("key End Return");
   unsigned long box = 0;
